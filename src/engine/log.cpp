@@ -1,0 +1,96 @@
+#include "engine/log.h"
+
+#include <cstdio>
+#include <utility>
+
+#include "engine/scene_object.h"
+
+namespace eng {
+namespace {
+
+struct SinkEntry {
+  int token;
+  Log::Sink sink;
+};
+
+struct LogState {
+  std::vector<SinkEntry> sinks;
+  int nextToken = 1;
+  bool console = true;
+};
+
+LogState& State() {
+  static LogState state;
+  return state;
+}
+
+}  // namespace
+
+std::string_view LogLevelName(ELogLevel rLevel) {
+  switch (rLevel) {
+    case ELogLevel::Info: return "info";
+    case ELogLevel::Warning: return "warning";
+    case ELogLevel::Error: return "error";
+  }
+  return "info";
+}
+
+int Log::AddSink(Sink rSink) {
+  LogState& state = State();
+  const int token = state.nextToken++;
+  state.sinks.push_back({token, std::move(rSink)});
+  return token;
+}
+
+void Log::RemoveSink(int rToken) {
+  auto& sinks = State().sinks;
+  std::erase_if(sinks, [rToken](const SinkEntry& rEntry) { return rEntry.token == rToken; });
+}
+
+void Log::SetConsoleEnabled(bool rEnabled) { State().console = rEnabled; }
+
+void Log::Info(std::string_view rMessage, const SceneObject* rContext) { Write(ELogLevel::Info, rMessage, rContext); }
+void Log::Warning(std::string_view rMessage, const SceneObject* rContext) { Write(ELogLevel::Warning, rMessage, rContext); }
+void Log::Error(std::string_view rMessage, const SceneObject* rContext) { Write(ELogLevel::Error, rMessage, rContext); }
+
+void Log::Write(ELogLevel rLevel, std::string_view rMessage, const SceneObject* rContext) {
+  LogLine line;
+  line.level = rLevel;
+  line.message = std::string(rMessage);
+  if (rContext != nullptr) {
+    line.context = rContext->Name();
+    line.contextId = rContext->Id();
+  }
+  LogState& state = State();
+  if (state.console) {
+    if (line.context.empty()) {
+      std::fprintf(stderr, "[%s] %s\n", LogLevelName(rLevel).data(), line.message.c_str());
+    } else {
+      std::fprintf(stderr, "[%s] %s (%s)\n", LogLevelName(rLevel).data(), line.message.c_str(), line.context.c_str());
+    }
+  }
+  // Copy the list: a sink may remove itself (a capture going out of scope inside a callback chain).
+  const std::vector<SinkEntry> sinks = state.sinks;
+  for (const SinkEntry& entry : sinks) entry.sink(line);
+}
+
+LogCapture::LogCapture() {
+  mToken = Log::AddSink([this](const LogLine& rLine) { mLines.push_back(rLine); });
+}
+
+LogCapture::~LogCapture() { Log::RemoveSink(mToken); }
+
+bool LogCapture::Contains(std::string_view rText, ELogLevel rLevel) const {
+  for (const LogLine& line : mLines) {
+    if (line.level == rLevel && line.message.find(rText) != std::string::npos) return true;
+  }
+  return false;
+}
+
+int LogCapture::Count(ELogLevel rLevel) const {
+  int count = 0;
+  for (const LogLine& line : mLines) count += line.level == rLevel ? 1 : 0;
+  return count;
+}
+
+}  // namespace eng

@@ -1,0 +1,62 @@
+// The engine's log: every line has a level, a message and optionally the scene object it concerns.
+// Lines go to every registered sink in the order they were added (console, trace file, a test's
+// capture). Main thread only. A sink must not log from inside its own Write.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace eng {
+
+enum class ELogLevel { Info, Warning, Error };
+
+std::string_view LogLevelName(ELogLevel rLevel);
+
+struct LogLine {
+  ELogLevel level = ELogLevel::Info;
+  std::string message;
+  std::string context;  // name of the scene object the line concerns, or empty
+  uint64_t contextId = 0;
+};
+
+class SceneObject;
+
+class Log {
+ public:
+  using Sink = std::function<void(const LogLine&)>;
+
+  // Returns a token for RemoveSink.
+  static int AddSink(Sink rSink);
+  static void RemoveSink(int rToken);
+
+  static void Info(std::string_view rMessage, const SceneObject* rContext = nullptr);
+  static void Warning(std::string_view rMessage, const SceneObject* rContext = nullptr);
+  static void Error(std::string_view rMessage, const SceneObject* rContext = nullptr);
+  static void Write(ELogLevel rLevel, std::string_view rMessage, const SceneObject* rContext = nullptr);
+
+  // The console sink prints "[info] message (context)" to stderr; on by default, tests turn it off.
+  static void SetConsoleEnabled(bool rEnabled);
+};
+
+// Captures every log line while alive; tests use it to assert exact messages.
+class LogCapture {
+ public:
+  LogCapture();
+  ~LogCapture();
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+
+  const std::vector<LogLine>& Lines() const { return mLines; }
+  bool Contains(std::string_view rText, ELogLevel rLevel) const;
+  int Count(ELogLevel rLevel) const;
+  void Clear() { mLines.clear(); }
+
+ private:
+  std::vector<LogLine> mLines;
+  int mToken = 0;
+};
+
+}  // namespace eng
