@@ -1,0 +1,25 @@
+// Game events for whoever listens: the app's trace file, the script runner's `wait-until`, tests.
+// Any layer emits ("view_opened" {"table": "BeginPanel"}); emitting with no listener costs one
+// check. Listeners are called synchronously, in the order added, on the main thread; the frame and
+// game time are added by the listener (the trace file writer), not by the emitter.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace eng {
+
+class Trace {
+ public:
+  using Listener = std::function<void(std::string_view rEvent, const nlohmann::json& rFields)>;
+
+  static int AddListener(Listener rListener);
+  static void RemoveListener(int rToken);
+  static bool HasListeners();
+  // rFields is an object with the event's fields (may be empty).
+  static void Emit(std::string_view rEvent, const nlohmann::json& rFields = nlohmann::json::object());
+};
+
+}  // namespace eng
