@@ -1,0 +1,61 @@
+#include "game_flow/game_data.h"
+
+#include "engine/log.h"
+#include "engine/prefs/prefs_store.h"
+
+namespace {
+
+eng::PrefsStore* gStore = nullptr;
+
+constexpr const char* kGameLevel = "GameLevel";
+constexpr const char* kPlayerMoney = "PlayerMoney";
+constexpr const char* kPrizeProgressValue = "PrizeProgressValue";
+constexpr const char* kCurSelectSkinIndex = "CurSelectSkinIndex";
+constexpr const char* kVibrateIsOn = "VibrateIsOn";
+constexpr const char* kSoundIsOn = "SoundIsOn";
+
+}  // namespace
+
+void GameData::Bind(eng::PrefsStore* rStore) { gStore = rStore; }
+
+eng::PrefsStore* GameData::Store() { return gStore; }
+
+int GameData::Read(const char* rKey, int rDefault) {
+  if (gStore == nullptr) {
+    eng::Log::Error(std::string("GameData: no preferences store bound; reading '") + rKey + "' as its default");
+    return rDefault;
+  }
+  return gStore->GetInt(rKey, rDefault);
+}
+
+void GameData::Write(const char* rKey, int rValue) {
+  if (gStore == nullptr) {
+    eng::Log::Error(std::string("GameData: no preferences store bound; '") + rKey + "' was not saved");
+    return;
+  }
+  gStore->SetInt(rKey, rValue);
+}
+
+int GameData::CurGameLevel() { return Read(kGameLevel, 0); }
+void GameData::SetCurGameLevel(int rValue) { Write(kGameLevel, rValue); }
+int GameData::PlayerMoney() { return Read(kPlayerMoney, 0); }
+void GameData::SetPlayerMoney(int rValue) { Write(kPlayerMoney, rValue); }
+int GameData::PrizeProgressValue() { return Read(kPrizeProgressValue, 0); }
+void GameData::SetPrizeProgressValue(int rValue) { Write(kPrizeProgressValue, rValue); }
+int GameData::CurSelectSkinIndex() { return Read(kCurSelectSkinIndex, 0); }
+void GameData::SetCurSelectSkinIndex(int rValue) { Write(kCurSelectSkinIndex, rValue); }
+bool GameData::VibrateIsOn() { return Read(kVibrateIsOn, 1) == 1; }
+void GameData::SetVibrateIsOn(bool rValue) { Write(kVibrateIsOn, rValue ? 1 : 0); }
+bool GameData::SoundIsOn() { return Read(kSoundIsOn, 1) == 1; }
+void GameData::SetSoundIsOn(bool rValue) { Write(kSoundIsOn, rValue ? 1 : 0); }
+
+std::string GameData::SkinKey(int rIndex) { return "Skin" + std::to_string(rIndex); }
+
+void GameData::UnlockSkin(int rIndex) { Write(SkinKey(rIndex).c_str(), 1); }
+
+bool GameData::IsUnlock(int rIndex) {
+  if (rIndex == 0) return true;
+  return Read(SkinKey(rIndex).c_str(), 0) == 1;
+}
+
+int GameData::CurIndex() { return CurGameLevel() % MaxGameLevel; }

@@ -1,0 +1,48 @@
+// GameData: the player's lasting state, read from and written to the preferences store on every
+// access (no cache), so every change is already on disk when the call returns.
+// Keys: "GameLevel" (zero-based level counter), "PlayerMoney", "PrizeProgressValue",
+// "CurSelectSkinIndex", "VibrateIsOn" and "SoundIsOn" (1 / 0, default on), "Skin<index>" (1 = unlocked).
+// Values are stored as given, unchecked; callers check before spending. Booleans read true only
+// when the stored value is exactly 1. Skin 0 is always unlocked.
+// The app binds the store once at start-up (Bind); before that every access logs an error and
+// reads answer their defaults. Main thread only.
+#pragma once
+
+#include <string>
+
+namespace eng {
+class PrefsStore;
+}
+
+class GameData {
+ public:
+  // The number of level scenes and of used level-table rows.
+  static constexpr int MaxGameLevel = 30;
+
+  static void Bind(eng::PrefsStore* rStore);
+  static eng::PrefsStore* Store();
+
+  static int CurGameLevel();
+  static void SetCurGameLevel(int rValue);
+  static int PlayerMoney();
+  static void SetPlayerMoney(int rValue);
+  static int PrizeProgressValue();
+  static void SetPrizeProgressValue(int rValue);
+  static int CurSelectSkinIndex();
+  static void SetCurSelectSkinIndex(int rValue);
+  static bool VibrateIsOn();
+  static void SetVibrateIsOn(bool rValue);
+  static bool SoundIsOn();
+  static void SetSoundIsOn(bool rValue);
+
+  static void UnlockSkin(int rIndex);
+  static bool IsUnlock(int rIndex);
+  static std::string SkinKey(int rIndex);
+
+  // CurGameLevel modulo MaxGameLevel: the level-table row, and (plus one) the level scene.
+  static int CurIndex();
+
+ private:
+  static int Read(const char* rKey, int rDefault);
+  static void Write(const char* rKey, int rValue);
+};
