@@ -3,19 +3,14 @@
 #include <cstdio>
 #include <utility>
 
+#include "engine/listener_list.h"
 #include "engine/scene_object.h"
 
 namespace eng {
 namespace {
 
-struct SinkEntry {
-  int token;
-  Log::Sink sink;
-};
-
 struct LogState {
-  std::vector<SinkEntry> sinks;
-  int nextToken = 1;
+  ListenerList<void(const LogLine&)> sinks;
   bool console = true;
 };
 
@@ -35,17 +30,9 @@ std::string_view LogLevelName(ELogLevel rLevel) {
   return "info";
 }
 
-int Log::AddSink(Sink rSink) {
-  LogState& state = State();
-  const int token = state.nextToken++;
-  state.sinks.push_back({token, std::move(rSink)});
-  return token;
-}
+int Log::AddSink(Sink rSink) { return State().sinks.Add(std::move(rSink)); }
 
-void Log::RemoveSink(int rToken) {
-  auto& sinks = State().sinks;
-  std::erase_if(sinks, [rToken](const SinkEntry& rEntry) { return rEntry.token == rToken; });
-}
+void Log::RemoveSink(int rToken) { State().sinks.Remove(rToken); }
 
 void Log::SetConsoleEnabled(bool rEnabled) { State().console = rEnabled; }
 
@@ -69,9 +56,7 @@ void Log::Write(ELogLevel rLevel, std::string_view rMessage, const SceneObject* 
       std::fprintf(stderr, "[%s] %s (%s)\n", LogLevelName(rLevel).data(), line.message.c_str(), line.context.c_str());
     }
   }
-  // Copy the list: a sink may remove itself (a capture going out of scope inside a callback chain).
-  const std::vector<SinkEntry> sinks = state.sinks;
-  for (const SinkEntry& entry : sinks) entry.sink(line);
+  state.sinks.Call(line);
 }
 
 LogCapture::LogCapture() {

@@ -1,46 +1,26 @@
 #include "engine/trace.h"
 
-#include <utility>
-#include <vector>
+#include "engine/listener_list.h"
 
 namespace eng {
 namespace {
 
-struct Entry {
-  int token;
-  Trace::Listener listener;
-};
-
-struct TraceState {
-  std::vector<Entry> listeners;
-  int nextToken = 1;
-};
-
-TraceState& State() {
-  static TraceState state;
-  return state;
+ListenerList<void(std::string_view, const nlohmann::json&)>& Listeners() {
+  static ListenerList<void(std::string_view, const nlohmann::json&)> listeners;
+  return listeners;
 }
 
 }  // namespace
 
-int Trace::AddListener(Listener rListener) {
-  TraceState& state = State();
-  state.listeners.push_back({state.nextToken, std::move(rListener)});
-  return state.nextToken++;
-}
+int Trace::AddListener(Listener rListener) { return Listeners().Add(std::move(rListener)); }
 
-void Trace::RemoveListener(int rToken) {
-  std::erase_if(State().listeners, [rToken](const Entry& rEntry) { return rEntry.token == rToken; });
-}
+void Trace::RemoveListener(int rToken) { Listeners().Remove(rToken); }
 
-bool Trace::HasListeners() { return !State().listeners.empty(); }
+bool Trace::HasListeners() { return !Listeners().Empty(); }
 
 void Trace::Emit(std::string_view rEvent, const nlohmann::json& rFields) {
-  TraceState& state = State();
-  if (state.listeners.empty()) return;
-  // A listener may remove itself (a finished wait-until); walk a copy.
-  const std::vector<Entry> listeners = state.listeners;
-  for (const Entry& entry : listeners) entry.listener(rEvent, rFields);
+  if (Listeners().Empty()) return;
+  Listeners().Call(rEvent, rFields);
 }
 
 }  // namespace eng
