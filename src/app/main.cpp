@@ -1,17 +1,12 @@
-// tailor: the game's program. Until the game's own scenes exist it runs a headless demo scene.
+// tailor: the game's program (see app/headless_run.h for the run and app/options.h for the command line).
 #include <iostream>
+#include <string>
+#include <vector>
 
-#include <CLI/CLI.hpp>
-
-#include "app/demo.h"
+#include "app/game_bootstrap.h"
+#include "app/headless_run.h"
 
 int main(int argc, char** argv) {
-  CLI::App cli{"Tailor Shop"};
-  bool headless = false;
-  int frames = 90;
-  cli.add_flag("--headless", headless, "no window; frames of 1/60 s as fast as the machine runs them");
-  cli.add_option("--frames", frames, "frames to run the demo scene for")->check(CLI::Range(1, 1000000));
-  cli.set_version_flag("--version", "tailor 0.1.0");
-  CLI11_PARSE(cli, argc, argv);
-  return app::RunHeadlessDemo(std::cout, frames);
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  return app::RunApp(arguments, app::Environment::FromProcess(argv[0]), app::MakeGameBootstrap(), std::cout, std::cerr);
 }

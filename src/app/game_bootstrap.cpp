@@ -1,0 +1,78 @@
+#include "app/game_bootstrap.h"
+
+#include <memory>
+#include <string>
+
+#include "engine/log.h"
+#include "engine/world.h"
+#include "game_flow/game_data.h"
+#include "game_flow/game_manager.h"
+#include "game_flow/game_services.h"
+#include "game_flow/ui_manager.h"
+#include "ui_framework/ov_controller.h"
+
+namespace app {
+namespace {
+
+constexpr double kBareRunSecondsInShop = 2.0;
+
+std::string OpenPanels() {
+  std::string names;
+  if (OV_Controller* controller = UIManager::IsInit() ? UIManager::Instance() : nullptr) {
+    for (OV_AbstractView* view : controller->ViewPool()) {
+      if (!view->isOpen) continue;
+      names += (names.empty() ? "" : ", ") + view->VIEWTABLE;
+    }
+  }
+  return names.empty() ? "none" : names;
+}
+
+bool Build(GameContext& rContext) {
+  eng::World& world = rContext.world;
+  if (world.Prefs() == nullptr) {
+    eng::Log::Error("the game needs a preferences store");
+    return false;
+  }
+  std::shared_ptr<GameServices> services =
+      GameServices::Create(world, rContext.assets, *world.Prefs(), rContext.options.dataDir);
+  if (!services) return false;
+  rContext.services.Keep(services);
+  GameManager::SetStartLevelOverride(rContext.options.startLevel);
+  if (!services->Boot()) return false;
+
+  if (!rContext.options.script && !rContext.options.autoplay) {
+    // A bare run: quit a little while after the shop scene is up.
+    auto shopSince = std::make_shared<double>(-1.0);
+    world.AddSceneLoadedListener([shopSince, &world](const std::string& rScene) {
+      if (rScene == "HomeScene" && *shopSince < 0.0) *shopSince = world.GetTime().time;
+    });
+    // A frame stage only reads the clock here; it never touches input.
+    world.AddPointerStage([shopSince, &world, &control = rContext.control] {
+      if (*shopSince >= 0.0 && world.GetTime().time - *shopSince >= kBareRunSecondsInShop) control.RequestQuit(0);
+    });
+  }
+  return true;
+}
+
+void Finish(GameContext& rContext) {
+  eng::World& world = rContext.world;
+  const GameManager* manager = GameManager::Instance();
+  rContext.out << "scene " << world.ActiveSceneName() << ", status "
+               << GameStatusName(manager != nullptr ? manager->CurStatus() : EGameStatus::None) << ", day "
+               << GameData::CurGameLevel() + 1 << ", coins " << GameData::PlayerMoney() << ", open panels: "
+               << OpenPanels() << ", after " << world.GetTime().frameCount << " frames (" << world.GetTime().time
+               << " s)\n";
+  GameManager::SetStartLevelOverride(std::nullopt);
+}
+
+}  // namespace
+
+GameBootstrap MakeGameBootstrap() {
+  GameBootstrap bootstrap;
+  bootstrap.needsAssets = true;
+  bootstrap.build = &Build;
+  bootstrap.finish = &Finish;
+  return bootstrap;
+}
+
+}  // namespace app

@@ -1,0 +1,142 @@
+#include "app/headless_run.h"
+
+#include <optional>
+#include <random>
+#include <variant>
+
+#include "app/script.h"
+#include "app/script_runner.h"
+#include "app/trace_sources.h"
+#include "app/trace_writer.h"
+#include "app/widget_locator.h"
+#include "engine/log.h"
+#include "engine/platform/headless/headless_driver.h"
+#include "engine/prefs/prefs_store.h"
+#include "engine/world.h"
+#include "sdk/analytics.h"
+#include "sdk/social.h"
+
+namespace app {
+namespace {
+
+// Stops the trace writer from reading the World once the World is about to go.
+class DetachTraceClock {
+ public:
+  explicit DetachTraceClock(TraceWriter* rWriter) : mWriter(rWriter) {}
+  ~DetachTraceClock() {
+    if (mWriter != nullptr) mWriter->SetWorld(nullptr);
+  }
+  DetachTraceClock(const DetachTraceClock&) = delete;
+  DetachTraceClock& operator=(const DetachTraceClock&) = delete;
+
+ private:
+  TraceWriter* mWriter;
+};
+
+int Refused(std::ostream& rErr, const std::string& rMessage, int rCode) {
+  rErr << "tailor: " << rMessage << "\n";
+  return rCode;
+}
+
+}  // namespace
+
+int RunHeadless(const Options& rOptions, const GameBootstrap& rBootstrap, std::ostream& rOut, std::ostream& rErr) {
+  // --- everything that can refuse the run, before anything is created ---
+  if (rOptions.autoplay && !rBootstrap.startAutoplay) {
+    return Refused(rErr, "--autoplay: this build of the game has no built-in player", kUsageExitCode);
+  }
+  ScriptHooks hooks;  // headless: no screenshots; no collider locator yet
+  std::optional<Script> script;
+  if (rOptions.script) {
+    ScriptParse parsed = LoadScript(*rOptions.script);
+    if (auto* error = std::get_if<ScriptError>(&parsed)) return Refused(rErr, error->Message(), kUsageExitCode);
+    script = std::move(std::get<Script>(parsed));
+  }
+  // The widget locator is made once the World exists.
+  ScriptSupport support = hooks.Support();
+  support.pressUi = true;
+  if (script) {
+    if (std::optional<ScriptError> unsupported = ScriptRunner::FindUnsupported(*script, support)) {
+      return Refused(rErr, unsupported->Message(), kUsageExitCode);
+    }
+  }
+  std::filesystem::path assets = rOptions.assets.value_or(std::filesystem::path());
+  if (rBootstrap.needsAssets) {
+    std::string error;
+    assets = FindAssetsDir(rOptions, error);
+    if (assets.empty()) return Refused(rErr, error, 1);
+  }
+  if (std::string error = PrepareDataDir(rOptions); !error.empty()) return Refused(rErr, error, 1);
+  std::unique_ptr<TraceWriter> traceWriter;
+  if (rOptions.trace) {
+    std::string error;
+    traceWriter = TraceWriter::Open(*rOptions.trace, error);
+    if (!traceWriter) return Refused(rErr, "--trace: " + error, 1);
+  }
+
+  // --- the run; declaration order is the reverse of the order things must go away ---
+  std::unique_ptr<eng::SqlitePrefsStore> prefs = eng::SqlitePrefsStore::Open(rOptions.dataDir / "prefs.sqlite3");
+  eng::World world;
+  // The game's services point into the World (templates, the scene source): they go before it.
+  ServiceShelf services;
+  DetachTraceClock detachTrace(traceWriter.get());
+  if (traceWriter) traceWriter->SetWorld(&world);
+  TraceSources sources(world, prefs.get());
+  world.SetPrefs(prefs.get());
+  world.SetScreenSize({static_cast<float>(rOptions.width), static_cast<float>(rOptions.height)});
+  const uint64_t seed = rOptions.seed.value_or((uint64_t{std::random_device{}()} << 32) ^ std::random_device{}());
+  world.GetRandom().Seed(seed);
+  if (!rOptions.seed)
+    eng::Log::Info("random seed " + std::to_string(seed) + " (repeat this run with --seed " + std::to_string(seed) +
+                   ")");
+  sdk::Analytics::Instance().SetDataFolder(rOptions.dataDir);
+
+  eng::HeadlessDriver driver(world);
+  UiWidgetLocator widgets(world);
+  hooks.widgets = &widgets;
+  RunControl control;
+  hooks.stopRequested = [&control] { return control.QuitRequested(); };
+  GameContext context{world, driver, rOptions, assets, control, rOut, services};
+  // Built before the game so that what the game's start-up emits counts for the first `wait-until`.
+  std::optional<ScriptRunner> runner;
+  if (script) runner.emplace(world, driver, hooks);
+
+  struct ClearSocial {
+    ~ClearSocial() { sdk::Social::Instance().ClearCallbacks(); }
+  } clearSocial;
+
+  if (!rBootstrap.build || !rBootstrap.build(context)) {
+    return Refused(rErr, "the game could not start (see the log above)", 1);
+  }
+  int exitCode = 0;
+  if (runner) {
+    const ScriptOutcome outcome = runner->Run(*script);
+    if (outcome.end == EScriptEnd::Failed) exitCode = Refused(rErr, outcome.error, 1);
+    if (outcome.end == EScriptEnd::Stopped) exitCode = control.ExitCode();
+  } else {
+    if (rOptions.autoplay && !rBootstrap.startAutoplay(context)) {
+      return Refused(rErr, "--autoplay: the built-in player could not start (see the log above)", 1);
+    }
+    while (!control.QuitRequested()) driver.Frame();
+    exitCode = control.ExitCode();
+  }
+  if (rBootstrap.finish) rBootstrap.finish(context);
+  if (traceWriter && traceWriter->Failed()) {
+    return Refused(rErr, "--trace: " + traceWriter->Failure() + "; the trace is incomplete", 1);
+  }
+  return exitCode;
+}
+
+int RunApp(const std::vector<std::string>& rArguments, const Environment& rEnvironment, const GameBootstrap& rBootstrap,
+           std::ostream& rOut, std::ostream& rErr) {
+  ParsedOptions parsed = ParseOptions(rArguments, rEnvironment);
+  rOut << parsed.out;
+  rErr << parsed.err;
+  if (!parsed.options) return parsed.exitCode;
+  if (!parsed.options->headless) {
+    return Refused(rErr, "this build has no window backend yet; run with --headless", 1);
+  }
+  return RunHeadless(*parsed.options, rBootstrap, rOut, rErr);
+}
+
+}  // namespace app

@@ -1,0 +1,28 @@
+// Internal to the assets module: resources paths to files, and files to parsed JSON.
+// A resources path is relative to the asset folder, "/"-separated, without an extension
+// ("UIPrefabs/BeginPanel"); one that could leave the folder is refused before any file is touched,
+// and the resolved file (symbolic links followed) must still lie inside the folder.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/assets/field_reader.h"
+
+namespace eng::assetfiles {
+
+// The file of rPath with rExtension below rRoot (a canonical folder), or none with the reason in rError.
+std::optional<std::filesystem::path> FileOf(const std::filesystem::path& rRoot, std::string_view rPath,
+                                            std::string_view rExtension, std::string& rError);
+
+// How messages name an asset file: the asset folder's own name, then the path ("assets/Scenes/1.json").
+std::string DisplayName(const std::filesystem::path& rRoot, std::string_view rPath, std::string_view rExtension);
+
+// Reads and parses a JSON file; on failure the reader holds the error (syntax errors by line and column).
+std::optional<Json> ParseFile(const std::filesystem::path& rFile, FieldReader& rReader);
+// The same for text already in memory.
+std::optional<Json> ParseText(const std::string& rText, FieldReader& rReader);
+
+}  // namespace eng::assetfiles

@@ -1,0 +1,70 @@
+// The resources store's instances (templates and live objects cloned into the World) and scene documents.
+#include "engine/assets/asset_files.h"
+#include "engine/assets/document_loader.h"
+#include "engine/assets/resources_store.h"
+#include "engine/assets/tree_clone.h"
+#include "engine/log.h"
+#include "engine/scene_object.h"
+#include "engine/world.h"
+
+namespace eng {
+
+SceneObject* ResourcesStore::Instantiate(const TemplateRef& rTemplate, SceneObject* rParent) {
+  if (rTemplate == nullptr) {
+    Log::Error("cannot instantiate an empty template handle");
+    return nullptr;
+  }
+  std::string why;
+  std::unique_ptr<SceneObject> copy = clone::CloneTree(mWorld, rTemplate->Prototype(), why);
+  if (copy == nullptr) {
+    Log::Error("cannot instantiate template '" + rTemplate->Path() + "': " + why);
+    return nullptr;
+  }
+  return &mWorld.Attach(std::move(copy), rParent);
+}
+
+SceneObject* ResourcesStore::Instantiate(const TemplateRef& rTemplate, const glm::vec3& rPosition, const glm::quat& rRotation) {
+  if (rTemplate == nullptr) {
+    Log::Error("cannot instantiate an empty template handle");
+    return nullptr;
+  }
+  std::string why;
+  std::unique_ptr<SceneObject> copy = clone::CloneTree(mWorld, rTemplate->Prototype(), why);
+  if (copy == nullptr) {
+    Log::Error("cannot instantiate template '" + rTemplate->Path() + "': " + why);
+    return nullptr;
+  }
+  // A scene root's local values are its world values.
+  copy->GetTransform().SetLocalPosition(rPosition);
+  copy->GetTransform().SetLocalRotation(rRotation);
+  return &mWorld.Attach(std::move(copy), nullptr);
+}
+
+SceneObject* ResourcesStore::Instantiate(const SceneObject& rOriginal, SceneObject* rParent) {
+  std::string why;
+  std::unique_ptr<SceneObject> copy = clone::CloneTree(mWorld, rOriginal, why);
+  if (copy == nullptr) {
+    Log::Error("cannot copy '" + rOriginal.Path() + "': " + why, &rOriginal);
+    return nullptr;
+  }
+  return &mWorld.Attach(std::move(copy), rParent);
+}
+
+// --- scenes ---
+
+std::optional<std::vector<std::unique_ptr<SceneObject>>> ResourcesStore::BuildSceneDocument(World& rWorld, std::string_view rPath) {
+  std::string why;
+  const std::optional<std::filesystem::path> file = assetfiles::FileOf(mRoot, rPath, ".json", why);
+  if (!file) {
+    Log::Error(why);
+    return std::nullopt;
+  }
+  FieldReader reader(assetfiles::DisplayName(mRoot, rPath, ".json"), this);
+  const std::optional<Json> document = assetfiles::ParseFile(*file, reader);
+  std::optional<std::vector<std::unique_ptr<SceneObject>>> roots;
+  if (document) roots = document::BuildScene(rWorld, *document, reader);
+  if (!roots) Report(*reader.Error());
+  return roots;
+}
+
+}  // namespace eng

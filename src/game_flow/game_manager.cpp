@@ -1,0 +1,129 @@
+#include "game_flow/game_manager.h"
+
+#include <string>
+
+#include "engine/log.h"
+#include "engine/trace.h"
+#include "engine/world.h"
+#include "game_flow/event_center.h"
+#include "game_flow/game_data.h"
+#include "game_flow/ui_manager.h"
+#include "game_flow/ui_panel.h"
+#include "screens/view_gaming_panel.h"
+#include "sdk/analytics.h"
+#include "ui_framework/ov_controller.h"
+
+namespace {
+
+std::string LevelName() { return "Level_" + std::to_string(GameData::CurGameLevel() + 1); }
+
+}  // namespace
+
+const char* GameStatusName(EGameStatus rStatus) {
+  switch (rStatus) {
+    case EGameStatus::None: return "None";
+    case EGameStatus::Begin: return "Begin";
+    case EGameStatus::Gaming: return "Gaming";
+    case EGameStatus::Complete: return "Complete";
+  }
+  return "None";
+}
+
+void GameManager::SetCurStatus(EGameStatus rStatus) {
+  mCurStatus = rStatus;
+  eng::Trace::Emit("status", {{"status", GameStatusName(rStatus)}});
+}
+
+ViewGamingPanel* GameManager::GamingPanel() const { return dynamic_cast<ViewGamingPanel*>(mGamingPanel.Get()); }
+
+void GameManager::OnFirstActive() {
+  eng::World& world = GetWorld();
+  world.GetTime().targetFrameRate = 60;
+  eng::SceneObject* canvas = world.FindObject("Canvas");
+  if (canvas == nullptr || canvas->Parent() == nullptr) {
+    eng::Log::Error("GameManager: start-up needs an active scene object named \"Canvas\" under a parent object",
+                    &Owner());
+    return;
+  }
+  mUIRootParent = canvas->Parent();
+  world.MarkPersistent(*canvas->Parent());
+  UIManager::Init(*canvas, nullptr);
+  GameBegin();
+  AddEvent();
+  const int startLevel = sStartLevelOverride.value_or(startSceneIndex);
+  if (startLevel >= 0) GameData::SetCurGameLevel(startLevel);
+  LoadHomeScene();
+}
+
+void GameManager::OpenBeginPanel() {
+  if (OV_Controller* controller = UIManager::Instance()) controller->OpenViewAndCloseOther(UIPanel::BeginPanel, true);
+}
+
+void GameManager::GameBegin() {
+  OpenBeginPanel();
+  SetCurStatus(EGameStatus::Begin);
+}
+
+void GameManager::UnlockSkin(int rIndex) { GameData::UnlockSkin(rIndex); }
+
+void GameManager::SelectSkin(int rIndex) { GameData::SetCurSelectSkinIndex(rIndex); }
+
+void GameManager::AddEvent() {
+  EventCenter::AddListener(GameEventType::UnlockSkinItem, CallBack<int>(this, &GameManager::UnlockSkin));
+  EventCenter::AddListener(GameEventType::SkinItemClick, CallBack<int>(this, &GameManager::SelectSkin));
+  EventCenter::AddListener(GameEventType::OnClosedStorePanel, CallBack<>(this, &GameManager::OpenBeginPanel));
+}
+
+void GameManager::GameStart() {
+  OV_Controller* controller = UIManager::Instance();
+  if (controller == nullptr) return;
+  controller->OpenViewAndCloseOther(UIPanel::GamingPanel, true);
+  mGamingPanel = controller->GetViewModule<ViewGamingPanel>(UIPanel::GamingPanel);
+  SetCurStatus(EGameStatus::Gaming);
+  // The manager outlives every scene change, but the callbacks must not run into a manager that a
+  // restart destroyed: they hold a weak handle.
+  eng::Ref<GameManager> self = this;
+  std::function<void()> loadLevel = [self] {
+    if (GameManager* manager = self.Get()) manager->LoadSceneByLevel();
+  };
+  std::function<void()> openGaming = [] {
+    if (OV_Controller* c = UIManager::Instance()) c->OpenViewAndCloseOther(UIPanel::GamingPanel, true);
+  };
+  controller->OpenViewAndCloseOther(UIPanel::SwitchMaskPanel, true, OV_ViewData("Data", loadLevel, openGaming));
+  sdk::Analytics::Instance().ProgressionEvent(sdk::EProgressionStatus::Start, LevelName());
+}
+
+void GameManager::GameComplete() {
+  if (mCurStatus != EGameStatus::Gaming) return;
+  SetCurStatus(EGameStatus::Complete);
+  eng::Ref<GameManager> self = this;
+  StartSequence(DelayToDo(2.0f, [self] {
+    OV_Controller* controller = UIManager::Instance();
+    if (controller == nullptr) return;
+    std::function<void()> loadHome = [self] {
+      if (GameManager* manager = self.Get()) manager->LoadHomeScene();
+    };
+    controller->OpenViewAndCloseOther(UIPanel::SwitchMaskPanel, true, OV_ViewData("Data", loadHome, nullptr));
+  }));
+  sdk::Analytics::Instance().ProgressionEvent(sdk::EProgressionStatus::Complete, LevelName());
+}
+
+eng::Sequence GameManager::DelayToDo(float rTime, std::function<void()> rAction) {
+  co_await eng::Wait(rTime);
+  if (rAction) rAction();
+}
+
+void GameManager::LoadSceneByLevel() {
+  GetWorld().LoadScene(std::to_string(GameData::CurIndex() + 1));
+}
+
+void GameManager::LoadHomeScene() { GetWorld().LoadScene("HomeScene"); }
+
+void GameManager::RestartGame() {
+  eng::World& world = GetWorld();
+  UIManager::Reset();
+  EventCenter::ClearAllListener();
+  if (eng::SceneObject* uiRoot = mUIRootParent.Get()) world.Destroy(*uiRoot);
+  world.Destroy(Owner());
+  world.LoadScene(0);
+}

@@ -1,0 +1,60 @@
+// GameManager: the spine of a run. It starts the game, keeps the game status and moves the player
+// between the shop scene and the level scenes: GameStart (the begin panel's start button) runs the
+// transition mask, loads the level scene and reopens the gaming panel; GameComplete (the play
+// controller, once its finish sequence played) returns to the shop 2 s later behind the mask.
+// Analytics receives "Level_<counter + 1>" start and complete events.
+//
+// Start level: a configured startSceneIndex >= 0 overwrites the saved level counter at every start
+// (how a tester jumps to a level); the shipped start-up scene sets -1, which keeps the player's saved
+// progress. `--start-level N` (SetStartLevelOverride) replaces the configured value for one run.
+// RestartGame() is the real restart the gaming panel's retry asks for: every panel, the persistent UI
+// root and this manager go, and the start-up scene loads again, so start-up runs as at launch.
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "engine/sequence.h"
+#include "game_flow/singleton_mono.h"
+
+enum class EGameStatus { None = 0, Begin = 1, Gaming = 2, Complete = 3 };
+
+const char* GameStatusName(EGameStatus rStatus);
+
+class ViewGamingPanel;
+
+class GameManager final : public Singleton_Mono<GameManager> {
+ public:
+  // The level counter start-up writes into the player data; negative keeps the saved counter.
+  int startSceneIndex = -1;
+
+  EGameStatus CurStatus() const { return mCurStatus; }
+  void SetCurStatus(EGameStatus rStatus);
+  ViewGamingPanel* GamingPanel() const;
+
+  void GameBegin();
+  void AddEvent();
+  void GameStart();
+  void GameComplete();
+  // Waits rTime seconds of game time, then runs rAction once; run it on this manager.
+  static eng::Sequence DelayToDo(float rTime, std::function<void()> rAction);
+  void LoadSceneByLevel();
+  void LoadHomeScene();
+  void RestartGame();
+
+  // For one run, replaces startSceneIndex (the command line's --start-level); nullopt clears it.
+  static void SetStartLevelOverride(std::optional<int> rLevel) { sStartLevelOverride = rLevel; }
+
+ protected:
+  void OnFirstActive() override;
+
+ private:
+  void UnlockSkin(int rIndex);
+  void SelectSkin(int rIndex);
+  void OpenBeginPanel();
+
+  EGameStatus mCurStatus = EGameStatus::None;
+  eng::Ref<eng::Component> mGamingPanel;
+  eng::Ref<eng::SceneObject> mUIRootParent;
+  static inline std::optional<int> sStartLevelOverride;
+};

@@ -1,0 +1,25 @@
+// ViewGamingPanel: the overlay during a level (table "GamingPanel"): the level caption
+// "Level <counter + 1>" and a retry button that restarts the game from its start-up scene with the
+// level unchanged. Children: "Level/Text" (text), "RetryBtn" (button).
+#pragma once
+
+#include "engine/handle.h"
+#include "ui_framework/ov_abstract_module.h"
+
+namespace eng {
+class UiButton;
+class UiText;
+}  // namespace eng
+
+class ViewGamingPanel final : public OV_AbstractModule {
+ public:
+  eng::Ref<eng::UiText> mLevel;
+  eng::Ref<eng::UiButton> mRetryBtn;
+
+  const OV_BindingTable& GetBindingTable() const override;
+  void OnClickRetryBtn();
+
+ protected:
+  void OnInitView() override;
+  void OnOpenView(const OV_ViewValues& rParameters) override;
+};
