@@ -9,33 +9,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include "alloc_counter.h"
 #include "engine/ui/ui.h"
 #include "engine/world.h"
 
-namespace {
-
-std::atomic<long long> gAllocations{0};
-
-}  // namespace
-
-// The replacements pair malloc with free; g++ cannot see that the pairing is ours and warns.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t rSize) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* memory = std::malloc(rSize == 0 ? 1 : rSize)) return memory;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t rSize) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* memory = std::malloc(rSize == 0 ? 1 : rSize)) return memory;
-  throw std::bad_alloc();
-}
-void operator delete(void* rMemory) noexcept { std::free(rMemory); }
-void operator delete[](void* rMemory) noexcept { std::free(rMemory); }
-void operator delete(void* rMemory, std::size_t) noexcept { std::free(rMemory); }
-void operator delete[](void* rMemory, std::size_t) noexcept { std::free(rMemory); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -79,16 +56,16 @@ struct UiScene {
 };
 
 void BM_UiHitTest500Widgets(benchmark::State& rState) {
-  const long long beforeSetup = gAllocations.load();
+  const long long beforeSetup = benchalloc::Allocations();
   UiScene scene;
   // Building the canvas allocates plenty: proof that the counter counts.
-  rState.counters["setup_allocs"] = static_cast<double>(gAllocations.load() - beforeSetup);
+  rState.counters["setup_allocs"] = static_cast<double>(benchalloc::Allocations() - beforeSetup);
   eng::UiPointerSystem& system = *eng::UiPointerSystem::Of(scene.world);
   std::vector<glm::vec2> points;
   for (int i = 0; i < 64; ++i) points.push_back({static_cast<float>((i * 37) % 540), static_cast<float>((i * 53) % 960)});
   int hits = 0;
   size_t next = 0;
-  const long long before = gAllocations.load();
+  const long long before = benchalloc::Allocations();
   for (auto _ : rState) {
     eng::SceneObject* hit = system.HitTest(points[next]);
     hits += hit != nullptr ? 1 : 0;
@@ -96,7 +73,7 @@ void BM_UiHitTest500Widgets(benchmark::State& rState) {
     benchmark::DoNotOptimize(hit);
   }
   const double iterations = static_cast<double>(rState.iterations());
-  rState.counters["allocs_per_iter"] = static_cast<double>(gAllocations.load() - before) / iterations;
+  rState.counters["allocs_per_iter"] = static_cast<double>(benchalloc::Allocations() - before) / iterations;
   rState.counters["hit_share"] = static_cast<double>(hits) / iterations;
 }
 BENCHMARK(BM_UiHitTest500Widgets);
@@ -104,9 +81,9 @@ BENCHMARK(BM_UiHitTest500Widgets);
 // A frame of the UI world with nothing pressed: the canvas refresh of all 500 rects, every frame.
 void BM_UiFrame500Widgets(benchmark::State& rState) {
   UiScene scene;
-  const long long before = gAllocations.load();
+  const long long before = benchalloc::Allocations();
   for (auto _ : rState) scene.world.RunFrame(eng::Time::kHeadlessFrame);
-  rState.counters["allocs_per_iter"] = static_cast<double>(gAllocations.load() - before) / static_cast<double>(rState.iterations());
+  rState.counters["allocs_per_iter"] = static_cast<double>(benchalloc::Allocations() - before) / static_cast<double>(rState.iterations());
 }
 BENCHMARK(BM_UiFrame500Widgets);
 
@@ -129,12 +106,12 @@ void BM_UiGridLayout120Cells(benchmark::State& rState) {
   world.RunFrame(eng::Time::kHeadlessFrame);
   // Alternate the spacing so every pass really moves every cell.
   float spacing = 10.0f;
-  const long long before = gAllocations.load();
+  const long long before = benchalloc::Allocations();
   for (auto _ : rState) {
     spacing = spacing == 10.0f ? 12.0f : 10.0f;
     grid.SetSpacing({spacing, spacing});  // lays the grid out
   }
-  rState.counters["allocs_per_iter"] = static_cast<double>(gAllocations.load() - before) / static_cast<double>(rState.iterations());
+  rState.counters["allocs_per_iter"] = static_cast<double>(benchalloc::Allocations() - before) / static_cast<double>(rState.iterations());
 }
 BENCHMARK(BM_UiGridLayout120Cells);
 

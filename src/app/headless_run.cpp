@@ -77,11 +77,12 @@ int RunHeadless(const Options& rOptions, const GameBootstrap& rBootstrap, std::o
   // --- the run; declaration order is the reverse of the order things must go away ---
   std::unique_ptr<eng::SqlitePrefsStore> prefs = eng::SqlitePrefsStore::Open(rOptions.dataDir / "prefs.sqlite3");
   eng::World world;
-  // The game's services point into the World (templates, the scene source): they go before it.
-  ServiceShelf services;
   DetachTraceClock detachTrace(traceWriter.get());
   if (traceWriter) traceWriter->SetWorld(&world);
   TraceSources sources(world, prefs.get());
+  // The game's services point into the World (templates, the scene source) and report their
+  // teardown to the trace: they go first.
+  ServiceShelf services;
   world.SetPrefs(prefs.get());
   world.SetScreenSize({static_cast<float>(rOptions.width), static_cast<float>(rOptions.height)});
   const uint64_t seed = rOptions.seed.value_or((uint64_t{std::random_device{}()} << 32) ^ std::random_device{}());

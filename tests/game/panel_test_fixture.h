@@ -1,0 +1,158 @@
+// The game's panels in a headless World without the rest of the game: the game's component types, a
+// resources store over an asset folder (the shipped one, or a folder a test assembles from shipped
+// templates and stand-ins), the view framework's template store, the player data over an in-memory
+// store, the persistent UI root "UIRoot" with its canvas "Canvas", and the game's view controller
+// (UIManager with the game's UIConfig). Panels are opened by table name and pressed by child path
+// ("BeginPanel/StartPanel/StartBtn"), with a real tap at the widget's screen centre.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "engine/assets/resources_store.h"
+#include "engine/platform/headless/headless_driver.h"
+#include "engine/prefs/prefs_store.h"
+#include "engine/ui/ui.h"
+#include "game_flow/game_components.h"
+#include "game_flow/game_data.h"
+#include "game_flow/ui_manager.h"
+#include "ui_framework/ov_controller.h"
+#include "ui_framework/ov_resources_templates.h"
+#include "world_fixture.h"
+
+namespace gametest {
+
+// The widget at rPath below the UI root "Canvas", or nullptr.
+inline eng::SceneObject* FindWidget(eng::World& rWorld, std::string_view rPath) {
+  eng::SceneObject* canvas = rWorld.FindObject("Canvas");
+  return canvas == nullptr ? nullptr : canvas->Find(rPath);
+}
+
+// Taps the centre of the widget at rPath below "Canvas" as a player would (down in one frame, up in
+// the next), after checking that the tap would land on that widget or inside it: a widget covered by
+// another, collapsed or off screen fails here instead of silently missing.
+inline ::testing::AssertionResult TapWidget(eng::World& rWorld, eng::HeadlessDriver& rDriver, std::string_view rPath) {
+  eng::SceneObject* widget = FindWidget(rWorld, rPath);
+  if (widget == nullptr) return ::testing::AssertionFailure() << "no widget at Canvas/" << rPath;
+  if (!widget->ActiveInHierarchy()) return ::testing::AssertionFailure() << "Canvas/" << rPath << " is not active";
+  const eng::UiRect* rect = eng::UiRect::Of(*widget);
+  if (rect == nullptr) return ::testing::AssertionFailure() << "Canvas/" << rPath << " has no rect";
+  eng::UiPointerSystem* pointers = eng::UiPointerSystem::Of(rWorld);
+  if (pointers == nullptr) return ::testing::AssertionFailure() << "the World has no canvas";
+  const glm::vec2 centre = rect->ScreenCenter();
+  pointers->RefreshCanvases();
+  const eng::SceneObject* hit = pointers->HitTest(centre);
+  if (hit == nullptr || (hit != widget && !hit->IsDescendantOf(*widget))) {
+    return ::testing::AssertionFailure() << "a tap at the centre of Canvas/" << rPath << " lands on "
+                                         << (hit == nullptr ? std::string("nothing") : hit->Path());
+  }
+  rDriver.QueueTap(centre.x, rWorld.ScreenSize().y - centre.y);
+  rDriver.Frames(2);
+  return ::testing::AssertionSuccess();
+}
+
+// Whether a view of the table is in the controller's pool and open.
+inline bool IsViewOpen(std::string_view rTable) {
+  OV_Controller* controller = UIManager::IsInit() ? UIManager::Instance() : nullptr;
+  if (controller == nullptr) return false;
+  for (OV_AbstractView* view : controller->ViewPool()) {
+    if (view->VIEWTABLE == rTable && view->isOpen) return true;
+  }
+  return false;
+}
+
+class PanelTest : public enginetest::WorldTest {
+ protected:
+  PanelTest() {
+    RegisterGameComponents();
+    GameData::Bind(&prefs);
+    eng::SceneObject& uiRoot = world.CreateObject("UIRoot");
+    canvasObject = &world.CreateObject("Canvas", &uiRoot);
+    canvasObject->AddComponent<eng::UiCanvas>();
+    UseAssets(TAILOR_ASSETS_DIR);
+  }
+  ~PanelTest() override {
+    UIManager::Reset();
+    OV_SetTemplateStore(nullptr);
+    GameData::Bind(nullptr);
+    mTemplates.reset();
+    mStore.reset();
+    if (!mTempAssets.empty()) std::filesystem::remove_all(mTempAssets);
+  }
+
+  // Serves templates from rAssets from now on, with a fresh view controller.
+  void UseAssets(const std::filesystem::path& rAssets) {
+    UIManager::Reset();
+    OV_SetTemplateStore(nullptr);
+    mTemplates.reset();
+    mStore = std::make_unique<eng::ResourcesStore>(world, rAssets);
+    mTemplates = std::make_unique<OV_ResourcesTemplates>(*mStore);
+    OV_SetTemplateStore(mTemplates.get());
+    UIManager::Init(*canvasObject, nullptr);
+  }
+
+  // An asset folder of the test's own: the shipped templates named in rShipped, copied as they are,
+  // and stand-in documents by panel name.
+  std::filesystem::path AssembleAssets(std::initializer_list<const char*> rShipped,
+                                       const std::map<std::string, std::string>& rStandIns) {
+    mTempAssets = std::filesystem::temp_directory_path() /
+                  ("tailor-panels-" + std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(mTempAssets);
+    std::filesystem::create_directories(mTempAssets / "UIPrefabs");
+    for (const char* name : rShipped) {
+      const std::string file = std::string(name) + ".json";
+      std::filesystem::copy_file(std::filesystem::path(TAILOR_ASSETS_DIR) / "UIPrefabs" / file, mTempAssets / "UIPrefabs" / file);
+    }
+    for (const auto& [name, document] : rStandIns) std::ofstream(mTempAssets / "UIPrefabs" / (name + ".json")) << document;
+    return mTempAssets;
+  }
+
+  OV_Controller& Controller() { return *UIManager::Instance(); }
+
+  // Opens the panel as the game does (single instance, closing the others) and answers its module.
+  template <class T>
+  T* OpenPanel(std::string_view rTable) {
+    if (Controller().OpenViewAndCloseOther(rTable, true) == nullptr) return nullptr;
+    return Controller().GetViewModule<T>(rTable);
+  }
+
+  eng::SceneObject& Widget(std::string_view rPath) {
+    eng::SceneObject* widget = FindWidget(world, rPath);
+    if (widget == nullptr) throw std::runtime_error("no widget at Canvas/" + std::string(rPath));
+    return *widget;
+  }
+  template <class T>
+  T& WidgetComponent(std::string_view rPath) {
+    T* component = Widget(rPath).GetComponent<T>();
+    if (component == nullptr) throw std::runtime_error("Canvas/" + std::string(rPath) + " lacks the component");
+    return *component;
+  }
+
+  ::testing::AssertionResult Tap(std::string_view rPath) { return TapWidget(world, driver, rPath); }
+
+  // Runs whole frames until at least rSeconds of game time have passed.
+  void RunSeconds(double rSeconds) {
+    const double end = world.GetTime().time + rSeconds - 1e-9;
+    while (world.GetTime().time < end) Frame();
+  }
+
+  eng::MemoryPrefsStore prefs;
+  eng::SceneObject* canvasObject = nullptr;
+
+ private:
+  std::unique_ptr<eng::ResourcesStore> mStore;
+  std::unique_ptr<OV_ResourcesTemplates> mTemplates;
+  std::filesystem::path mTempAssets;
+};
+
+}  // namespace gametest
