@@ -1,6 +1,7 @@
 // Timed sequences: 10,000 waiting sequences checked in one frame, of which 1,000 resume.
 #include <benchmark/benchmark.h>
 
+#include "alloc_counter.h"
 #include "engine/world.h"
 
 namespace {
@@ -25,10 +26,14 @@ void BM_SequencesCheck10kResume1k(benchmark::State& rState) {
     holder.StartSequence(WaitLoop(i % 10 == 0 ? eng::Time::kHeadlessFrame : 1.0e6f, &resumes));
   }
   world.RunFrame(eng::Time::kHeadlessFrame);
+  const int resumesBefore = resumes;
+  const long long allocationsBefore = benchalloc::Allocations();
   for (auto _ : rState) {
     world.RunFrame(eng::Time::kHeadlessFrame);
   }
-  rState.counters["resumes_per_frame"] = benchmark::Counter(static_cast<double>(resumes) / static_cast<double>(rState.iterations() + 1));
+  const double frames = static_cast<double>(rState.iterations());
+  rState.counters["resumes_per_frame"] = static_cast<double>(resumes - resumesBefore) / frames;
+  rState.counters["allocs_per_frame"] = static_cast<double>(benchalloc::Allocations() - allocationsBefore) / frames;
 }
 BENCHMARK(BM_SequencesCheck10kResume1k);
 
