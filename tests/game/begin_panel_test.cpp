@@ -132,10 +132,14 @@ TEST_F(BeginPanelTest, SecondQuickPressShrinksTheDrawerFromItsCurrentHeight) {
   driver.QueueTap(centre.x, world.ScreenSize().y - centre.y);
   Frame();  // the press goes down; the drawer is still opening
   const float height = DrawerHeight();
+  const eng::TweenHandle opening = panel->mSettingTweener;
+  ASSERT_TRUE(opening.IsRunning());
   ASSERT_GT(height, 0.2f);
   ASSERT_LT(height, 0.9f);
   Frame();  // the click: the opening tween dies where it stands and the drawer turns back
   EXPECT_FALSE(panel->mSettingIsOpen);
+  EXPECT_FALSE(opening.IsRunning());  // no opening tween left to pull the drawer up again
+  EXPECT_TRUE(panel->mSettingTweener.IsRunning());
   const float afterClick = DrawerHeight();
   EXPECT_LT(afterClick, height);
   // One frame of an out-quad shrink from `height`: far from a jump to either end.

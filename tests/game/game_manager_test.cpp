@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets/resources_store.h"
+#include "engine/ui/ui_canvas.h"
+#include "engine/ui/ui_rect.h"
 #include "game_flow/event_center.h"
 #include "game_flow/game_data.h"
 #include "game_flow/ui_config.h"
@@ -71,7 +73,9 @@ struct LevelCase {
 class LevelChoice : public GameFlowTest, public ::testing::WithParamInterface<LevelCase> {};
 
 // The mask covers the screen on its 20th physics step (the level loads then) and clears on its
-// 46th (the gaming panel opens again); analytics names do not wrap, scenes do.
+// 46th (the gaming panel opens again); analytics names do not wrap, scenes do. The mask is created
+// between frames, and a component takes physics steps only after its first-active hook (frame step
+// 3), so the world's first step after GameStart is not yet the mask's: 21 and 47 world steps.
 TEST_P(LevelChoice, StartAndCompleteALevel) {
   const LevelCase c = GetParam();
   prefs.SetInt("GameLevel", c.counter);
@@ -84,9 +88,9 @@ TEST_P(LevelChoice, StartAndCompleteALevel) {
   EXPECT_TRUE(IsOpen("SwitchMaskPanel"));
   EXPECT_FALSE(IsOpen("GamingPanel"));
   ASSERT_TRUE(RunUntil("scene_loaded", "scene", c.scene));
-  EXPECT_EQ(world.GetTime().physicsStepCount - stepsBefore, 20);
+  EXPECT_EQ(world.GetTime().physicsStepCount - stepsBefore, 21);
   ASSERT_TRUE(RunUntil("view_opened", "table", "GamingPanel"));
-  EXPECT_EQ(world.GetTime().physicsStepCount - stepsBefore, 46);
+  EXPECT_EQ(world.GetTime().physicsStepCount - stepsBefore, 47);
   Frame();
   EXPECT_FALSE(IsOpen("SwitchMaskPanel"));
   EXPECT_TRUE(IsOpen("GamingPanel"));
@@ -113,6 +117,19 @@ TEST_P(LevelChoice, StartAndCompleteALevel) {
 INSTANTIATE_TEST_SUITE_P(Game, LevelChoice,
                          ::testing::Values(LevelCase{0, "1", "Level_1"}, LevelCase{29, "30", "Level_30"},
                                            LevelCase{30, "1", "Level_31"}));
+
+TEST_F(GameFlowTest, TappingTheStartButtonStartsTheLevel) {
+  StartGame();
+  eng::SceneObject* button = world.FindObject("UIRoot/Canvas/BeginPanel/StartPanel/StartBtn");
+  ASSERT_NE(button, nullptr);
+  eng::UiCanvas::Above(*button)->Refresh();
+  const glm::vec2 center = button->GetComponent<eng::UiRect>()->ScreenCenter();
+  driver.QueueTap(center.x, world.ScreenSize().y - center.y);  // the driver takes top-left pixels
+  Frames(2);
+  EXPECT_EQ(Count("click", "path", "BeginPanel/StartPanel/StartBtn"), 1);
+  EXPECT_EQ(GameManager::Instance()->CurStatus(), EGameStatus::Gaming);
+  ASSERT_TRUE(RunUntil("scene_loaded", "scene", "1"));
+}
 
 TEST_F(GameFlowTest, CompletionOutsideALevelIsIgnored) {
   StartGame();

@@ -6,6 +6,7 @@
 // ("BeginPanel/StartPanel/StartBtn"), with a real tap at the widget's screen centre.
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -104,9 +105,9 @@ class PanelTest : public enginetest::WorldTest {
   // and stand-in documents by panel name.
   std::filesystem::path AssembleAssets(std::initializer_list<const char*> rShipped,
                                        const std::map<std::string, std::string>& rStandIns) {
-    mTempAssets = std::filesystem::temp_directory_path() /
-                  ("tailor-panels-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(test.begin(), test.end(), '/', '_');  // parameterised names hold a '/'
+    mTempAssets = std::filesystem::temp_directory_path() / ("tailor-panels-" + std::to_string(::getpid()) + "-" + test);
     std::filesystem::remove_all(mTempAssets);
     std::filesystem::create_directories(mTempAssets / "UIPrefabs");
     for (const char* name : rShipped) {

@@ -12,9 +12,9 @@
 namespace eng {
 namespace {
 
-// A loop within this many seconds of its end counts as ended. Frame deltas are floats: six frames
-// of 1/60 s sum to a hair under 0.1 s as often as over it, and without the tolerance a 0.1 s tween
-// would now and then finish one frame late.
+// A loop within this many seconds of its end counts as ended. Frame deltas are floats whose sums
+// miss round numbers (three frames of 0.1 s add up to a hair under 0.3 s); without the tolerance
+// such a tween would finish one frame late.
 constexpr double kEndTolerance = 1.0e-6;
 
 // A small RAII counter: Advance refuses to run while game code called from the pool is running.
@@ -61,8 +61,8 @@ void Complete(TweenPool& rPool, TweenRecord& rRecord) {
   BusyScope busy(rPool);
   ApplyTween(rRecord, *target, endsAtStart ? 0.0f : 1.0f);
   if (!finite || !rRecord.onComplete) return;
-  // Moved out first: the action may start tweens (which never reuse this record before the sweep)
-  // or kill this one, and it must not be destroyed while it runs.
+  // Moved out so that its captures go as soon as it returns. The record is not reused before the
+  // sweep, so the action may start tweens and kill or complete this one.
   std::function<void()> action = std::move(rRecord.onComplete);
   rRecord.onComplete = nullptr;
   action();

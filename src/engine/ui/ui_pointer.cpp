@@ -4,10 +4,25 @@
 #include <memory>
 
 #include "engine/scene_object.h"
+#include "engine/trace.h"
 #include "engine/ui/ui_canvas.h"
 #include "engine/world.h"
 
 namespace eng {
+namespace {
+
+// "BeginPanel/StartPanel/StartBtn": the clicked widget's path below its canvas, as scripts name it.
+std::string PathBelowCanvas(const SceneObject& rNode) {
+  std::string path;
+  for (const SceneObject* node = &rNode; node != nullptr && node->GetComponent<UiCanvas>() == nullptr;
+       node = node->Parent()) {
+    path = path.empty() ? node->Name() : node->Name() + "/" + path;
+  }
+  return path;
+}
+
+}  // namespace
+
 namespace {
 
 struct SystemEntry {
@@ -172,6 +187,7 @@ void UiPointerSystem::OnUp(PointerState& rState, glm::vec2 rPosition) {
   if (rState.clickAllowed) {
     SceneObject* releasedOver = NearestWith<UiClickListener>(hit);
     if (releasedOver != nullptr && releasedOver == rState.clickTarget.Get()) {
+      if (Trace::HasListeners()) Trace::Emit("click", {{"path", PathBelowCanvas(*releasedOver)}});
       Send<UiClickListener>(releasedOver, [&data](UiClickListener& rListener) { rListener.OnUiClick(data); });
     }
   }

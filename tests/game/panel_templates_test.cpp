@@ -1,0 +1,121 @@
+// The shipped panel templates: each opens with every binding and click binding resolved, lies whole
+// on portrait phone screens, has buttons a thumb can hit and texts that are readable and fit their
+// boxes; plus the gaming panel's caption and the transition mask's material.
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/ui/ui.h"
+#include "panel_test_fixture.h"
+#include "screens/view_begin_panel.h"
+#include "screens/view_gaming_panel.h"
+
+namespace gametest {
+namespace {
+
+// Canvas units (the 1080 x 1920 reference): a fingertip is about 100 units on a phone.
+constexpr float kMinTouchSide = 100.0f;
+constexpr int kMinFontSize = 28;
+// A rough average advance of the UI font's glyphs, in font sizes; enough to catch a caption that
+// cannot fit its box.
+constexpr float kGlyphWidth = 0.6f;
+
+void WalkActive(const eng::SceneObject& rNode, const std::function<void(const eng::SceneObject&)>& rVisit) {
+  if (!rNode.ActiveInHierarchy()) return;
+  rVisit(rNode);
+  for (const auto& child : rNode.Children()) WalkActive(*child, rVisit);
+}
+
+class ShippedPanels : public PanelTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  // Opens the panel in its fullest look (the begin panel with its drawer open).
+  eng::SceneObject& OpenFull() {
+    const std::string table = GetParam();
+    EXPECT_NE(Controller().OpenViewAndCloseOther(table, true), nullptr);
+    if (table == "BeginPanel") {
+      Controller().GetViewModule<ViewBeginPanel>(table)->OnSettingBtnClick();
+      RunSeconds(0.35);
+    } else {
+      Frame();
+    }
+    return Widget(table);
+  }
+};
+
+TEST_P(ShippedPanels, OpensWithEveryBindingResolved) {
+  ASSERT_NE(Controller().OpenViewAndCloseOther(GetParam(), true), nullptr);
+  Frame();
+  EXPECT_TRUE(IsViewOpen(GetParam()));
+  for (const eng::LogLine& line : log.Lines()) {
+    EXPECT_NE(line.level, eng::ELogLevel::Error) << line.message;
+  }
+}
+
+TEST_P(ShippedPanels, LiesWholeOnPortraitScreens) {
+  eng::SceneObject& panel = OpenFull();
+  // 9:16, a taller 9:19.5 phone, and a full-HD one.
+  for (const glm::vec2 screen : {glm::vec2(540, 960), glm::vec2(540, 1170), glm::vec2(1080, 1920)}) {
+    world.SetScreenSize(screen);
+    canvasObject->GetComponent<eng::UiCanvas>()->Refresh();
+    WalkActive(panel, [&](const eng::SceneObject& rNode) {
+      if (rNode.GetComponent<eng::UiGraphic>() == nullptr) return;
+      const eng::UiBox box = eng::UiRect::Of(rNode)->ScreenBox();
+      const glm::vec2 high = box.Max();
+      EXPECT_TRUE(box.min.x >= -0.5f && box.min.y >= -0.5f && high.x <= screen.x + 0.5f && high.y <= screen.y + 0.5f)
+          << rNode.Path() << " reaches from (" << box.min.x << ", " << box.min.y << ") to (" << high.x << ", " << high.y
+          << ") on a " << screen.x << " x " << screen.y << " screen";
+    });
+  }
+}
+
+TEST_P(ShippedPanels, ButtonsFitAThumbAndTextsAreReadable) {
+  eng::SceneObject& panel = OpenFull();
+  WalkActive(panel, [&](const eng::SceneObject& rNode) {
+    const eng::UiRect* rect = eng::UiRect::Of(rNode);
+    if (rect == nullptr) return;
+    const glm::vec2 size = rect->RectSize();
+    if (rNode.GetComponent<eng::UiButton>() != nullptr || rNode.GetComponent<eng::UiToggle>() != nullptr) {
+      EXPECT_GE(std::min(size.x, size.y), kMinTouchSide) << rNode.Path() << " is " << size.x << " x " << size.y;
+    }
+    if (const eng::UiText* text = rNode.GetComponent<eng::UiText>()) {
+      EXPECT_GE(text->FontSize(), kMinFontSize) << rNode.Path();
+      EXPECT_LE(static_cast<float>(text->FontSize()), size.y) << rNode.Path() << " is taller than its box";
+      const float width = kGlyphWidth * static_cast<float>(text->FontSize() * static_cast<int>(text->Text().size()));
+      EXPECT_LE(width, size.x) << rNode.Path() << ": \"" << text->Text() << "\" is wider than its box";
+    }
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Game, ShippedPanels,
+                         ::testing::Values("BeginPanel", "GamingPanel", "SwitchMaskPanel", "GameFailPanel", "PrizePanel"),
+                         [](const ::testing::TestParamInfo<const char*>& rInfo) { return std::string(rInfo.param); });
+
+using GamingPanelCaption = PanelTest;
+
+TEST_F(GamingPanelCaption, NamesTheOneBasedLevel) {
+  for (const auto& [saved, caption] : {std::pair{0, "Level 1"}, std::pair{29, "Level 30"}, std::pair{30, "Level 31"}}) {
+    prefs.SetInt("GameLevel", saved);
+    ASSERT_NE(OpenPanel<ViewGamingPanel>("GamingPanel"), nullptr);
+    EXPECT_EQ(WidgetComponent<eng::UiText>("GamingPanel/Level/Text").Text(), caption);
+    Controller().CloseAllView();
+    Frame();
+  }
+}
+
+using SwitchMaskTemplate = PanelTest;
+
+TEST_F(SwitchMaskTemplate, MaskCoversTheScreenWithTheCircleMaterial) {
+  ASSERT_NE(Controller().OpenViewAndCloseOther("SwitchMaskPanel", true), nullptr);
+  eng::UiImage& mask = WidgetComponent<eng::UiImage>("SwitchMaskPanel/Mask");
+  EXPECT_EQ(mask.Material().Shader(), "UI/CircleMask");
+  EXPECT_TRUE(mask.Material().GetVector("_Center").has_value());
+  EXPECT_EQ(mask.Material().GetFloat("_Slider"), 1600.0f);
+  EXPECT_TRUE(mask.RaycastTarget());  // no press reaches the game during a switch
+  const eng::UiBox box = eng::UiRect::Of(mask.Owner())->ScreenBox();
+  EXPECT_EQ(box.min, glm::vec2(0.0f));
+  EXPECT_EQ(box.size, world.ScreenSize());
+}
+
+}  // namespace
+}  // namespace gametest
