@@ -21,8 +21,10 @@ bool UIConfig::ContainsKey(std::string_view rViewTable) { return mViewInfoDict.f
 OV_IViewInfo* UIConfig::OnAddView(std::string_view rViewTable) {
   const std::string table(rViewTable);
   if (!mViewInfoDict[table]) LoadView(table);
-  ++mViewReferenceCount[table];
-  return mViewInfoDict[table].get();
+  OV_ViewInfo* info = mViewInfoDict[table].get();
+  // Only instances that can be created count; a panel without a template gets none.
+  if (info != nullptr) ++mViewReferenceCount[table];
+  return info;
 }
 
 void UIConfig::LoadView(const std::string& rViewName) {

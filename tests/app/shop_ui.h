@@ -1,12 +1,11 @@
 // A small UI like the game's: the persistent holder "UI", the root "Canvas", a "BeginPanel" that fills
 // the screen and a "StartBtn" 520 x 160 canvas units, 240 above the bottom centre. On the default
 // 540 x 960 screen (canvas scale 0.5) the button's centre is at (270, 840) from the top-left.
-// A click on the button emits `click {path: "BeginPanel/StartBtn"}`, as the game's buttons do.
+// The UI pointer system reports a click on the button as `click {path: "BeginPanel/StartBtn"}`.
 #pragma once
 
 #include <string>
 
-#include "engine/trace.h"
 #include "engine/ui/ui.h"
 #include "engine/world.h"
 
@@ -38,10 +37,7 @@ inline ShopUi BuildShopUi(eng::World& rWorld, int& rClicks) {
   ui.button = &AddWidget(rWorld, *ui.panel, "StartBtn", {0.5f, 0}, {0.5f, 0}, {0, 240}, {520, 160});
   ui.button->AddComponent<eng::UiImage>();
   ui.clicks = &rClicks;
-  ui.button->AddComponent<eng::UiButton>().AddClickListener([&rClicks] {
-    ++rClicks;
-    eng::Trace::Emit("click", {{"path", "BeginPanel/StartBtn"}});
-  });
+  ui.button->AddComponent<eng::UiButton>().AddClickListener([&rClicks] { ++rClicks; });
   return ui;
 }
 
