@@ -15,32 +15,12 @@
 #include <system_error>
 #include <vector>
 
+#include "scratch_folder.h"
+
 namespace apptest {
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tailor-app-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) mPath = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    if (!mPath.empty()) std::filesystem::remove_all(mPath, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  const std::filesystem::path& Path() const { return mPath; }
-  std::filesystem::path operator/(const std::string& rName) const { return mPath / rName; }
-
- private:
-  std::filesystem::path mPath;
-};
-
-inline std::string ReadFile(const std::filesystem::path& rFile) {
-  std::ifstream in(rFile, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testsupport::ReadFile;
+using testsupport::TempFolder;
 
 inline void WriteFile(const std::filesystem::path& rFile, const std::string& rText) {
   std::ofstream out(rFile, std::ios::binary);

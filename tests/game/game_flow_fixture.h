@@ -13,6 +13,7 @@
 
 #include "engine/prefs/prefs_store.h"
 #include "engine/trace.h"
+#include "scratch_folder.h"
 #include "game_flow/game_manager.h"
 #include "game_flow/game_services.h"
 #include "world_fixture.h"
@@ -28,10 +29,6 @@ struct TraceEvent {
 class GameFlowTest : public enginetest::WorldTest {
  protected:
   GameFlowTest() {
-    mDataDir = std::filesystem::temp_directory_path() /
-               ("tailor-game-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(mDataDir);
-    std::filesystem::create_directories(mDataDir);
     mTraceToken = eng::Trace::AddListener([this](std::string_view rEvent, const nlohmann::json& rFields) {
       events.push_back({std::string(rEvent), rFields, world.GetTime().frameCount});
     });
@@ -43,12 +40,11 @@ class GameFlowTest : public enginetest::WorldTest {
     services.reset();
     GameManager::SetStartLevelOverride(std::nullopt);
     eng::Trace::RemoveListener(mTraceToken);
-    std::filesystem::remove_all(mDataDir);
   }
 
   // Builds the game and runs frames until the shop scene has loaded.
   void StartGame() {
-    services = GameServices::Create(world, TAILOR_ASSETS_DIR, prefs, mDataDir);
+    services = GameServices::Create(world, TAILOR_ASSETS_DIR, prefs, mDataDir.Path());
     ASSERT_NE(services, nullptr);
     ASSERT_TRUE(services->Boot());
     ASSERT_TRUE(RunUntil("scene_loaded", "scene", "HomeScene"));
@@ -89,7 +85,7 @@ class GameFlowTest : public enginetest::WorldTest {
   std::vector<TraceEvent> events;
 
  private:
-  std::filesystem::path mDataDir;
+  testsupport::TempFolder mDataDir{"tailor-game"};
   int mTraceToken = 0;
 };
 

@@ -9,31 +9,31 @@
 
 namespace eng {
 
-SceneObject* ResourcesStore::Instantiate(const TemplateRef& rTemplate, SceneObject* rParent) {
+namespace {
+
+// A detached copy of the template's prototype, or nullptr after the error line.
+std::unique_ptr<SceneObject> CloneTemplate(World& rWorld, const TemplateRef& rTemplate) {
   if (rTemplate == nullptr) {
     Log::Error("cannot instantiate an empty template handle");
     return nullptr;
   }
   std::string why;
-  std::unique_ptr<SceneObject> copy = clone::CloneTree(mWorld, rTemplate->Prototype(), why);
-  if (copy == nullptr) {
-    Log::Error("cannot instantiate template '" + rTemplate->Path() + "': " + why);
-    return nullptr;
-  }
+  std::unique_ptr<SceneObject> copy = clone::CloneTree(rWorld, rTemplate->Prototype(), why);
+  if (copy == nullptr) Log::Error("cannot instantiate template '" + rTemplate->Path() + "': " + why);
+  return copy;
+}
+
+}  // namespace
+
+SceneObject* ResourcesStore::Instantiate(const TemplateRef& rTemplate, SceneObject* rParent) {
+  std::unique_ptr<SceneObject> copy = CloneTemplate(mWorld, rTemplate);
+  if (copy == nullptr) return nullptr;
   return &mWorld.Attach(std::move(copy), rParent);
 }
 
 SceneObject* ResourcesStore::Instantiate(const TemplateRef& rTemplate, const glm::vec3& rPosition, const glm::quat& rRotation) {
-  if (rTemplate == nullptr) {
-    Log::Error("cannot instantiate an empty template handle");
-    return nullptr;
-  }
-  std::string why;
-  std::unique_ptr<SceneObject> copy = clone::CloneTree(mWorld, rTemplate->Prototype(), why);
-  if (copy == nullptr) {
-    Log::Error("cannot instantiate template '" + rTemplate->Path() + "': " + why);
-    return nullptr;
-  }
+  std::unique_ptr<SceneObject> copy = CloneTemplate(mWorld, rTemplate);
+  if (copy == nullptr) return nullptr;
   // A scene root's local values are its world values.
   copy->GetTransform().SetLocalPosition(rPosition);
   copy->GetTransform().SetLocalRotation(rRotation);
