@@ -131,6 +131,16 @@ TEST_F(GameFlowTest, TappingTheStartButtonStartsTheLevel) {
   ASSERT_TRUE(RunUntil("scene_loaded", "scene", "1"));
 }
 
+TEST_F(GameFlowTest, GameBeginAfterALevelReturnsToBegin) {
+  StartGame();
+  GameManager& manager = *GameManager::Instance();
+  manager.SetCurStatus(EGameStatus::Complete);  // where the shop's reward sequence leaves it
+  UIManager::Instance()->CloseAllView();
+  manager.GameBegin();
+  EXPECT_EQ(manager.CurStatus(), EGameStatus::Begin);
+  EXPECT_TRUE(IsOpen("BeginPanel"));
+}
+
 TEST_F(GameFlowTest, CompletionOutsideALevelIsIgnored) {
   StartGame();
   GameManager::Instance()->GameComplete();

@@ -4,17 +4,32 @@
 #include "engine/log.h"
 #include "engine/prefs/prefs_store.h"
 #include "game_flow/game_data.h"
+#include "scratch_folder.h"
 
 namespace {
 
+// The game's own store: SQLite on disk, in a scratch folder.
 class GameDataTest : public ::testing::Test {
  protected:
   GameDataTest() {
     eng::Log::SetConsoleEnabled(false);
-    GameData::Bind(&store);
+    GameData::Bind(mStore.get());
   }
   ~GameDataTest() override { GameData::Bind(nullptr); }
-  eng::MemoryPrefsStore store;
+
+  // Closes and reopens the file, as a new launch of the game does.
+  void Reopen() {
+    mStore.reset();
+    mStore = eng::SqlitePrefsStore::Open(mFolder / "prefs.sqlite3");
+    GameData::Bind(mStore.get());
+  }
+
+ private:
+  testsupport::TempFolder mFolder{"tailor-gamedata"};
+  std::unique_ptr<eng::SqlitePrefsStore> mStore = eng::SqlitePrefsStore::Open(mFolder / "prefs.sqlite3");
+
+ protected:
+  eng::PrefsStore& Store() { return *mStore; }
 };
 
 TEST_F(GameDataTest, EmptyStoreReadsDefaults) {
@@ -26,7 +41,8 @@ TEST_F(GameDataTest, EmptyStoreReadsDefaults) {
   EXPECT_FALSE(GameData::IsUnlock(1));
   EXPECT_TRUE(GameData::VibrateIsOn());
   EXPECT_TRUE(GameData::SoundIsOn());
-  EXPECT_EQ(store.Count(), 0u);  // reading never writes
+  EXPECT_FALSE(Store().HasKey("GameLevel"));  // reading never writes
+  EXPECT_FALSE(Store().HasKey("Skin1"));
 }
 
 TEST_F(GameDataTest, IntPropertiesUseTheirKeysUnchecked) {
@@ -34,34 +50,39 @@ TEST_F(GameDataTest, IntPropertiesUseTheirKeysUnchecked) {
   GameData::SetPlayerMoney(-40);  // stored as given: callers check before spending
   GameData::SetPrizeProgressValue(100);
   GameData::SetCurSelectSkinIndex(7);
-  EXPECT_EQ(store.GetInt("GameLevel"), 12);
-  EXPECT_EQ(store.GetInt("PlayerMoney"), -40);
-  EXPECT_EQ(store.GetInt("PrizeProgressValue"), 100);
-  EXPECT_EQ(store.GetInt("CurSelectSkinIndex"), 7);
+  EXPECT_EQ(Store().GetInt("GameLevel"), 12);
+  EXPECT_EQ(Store().GetInt("PlayerMoney"), -40);
+  EXPECT_EQ(Store().GetInt("PrizeProgressValue"), 100);
+  EXPECT_EQ(Store().GetInt("CurSelectSkinIndex"), 7);
   EXPECT_EQ(GameData::PlayerMoney(), -40);
+  Reopen();
+  EXPECT_EQ(GameData::CurGameLevel(), 12);
+  EXPECT_EQ(GameData::PlayerMoney(), -40);
+  EXPECT_EQ(GameData::PrizeProgressValue(), 100);
+  EXPECT_EQ(GameData::CurSelectSkinIndex(), 7);
 }
 
 TEST_F(GameDataTest, BooleansAreOneOrZeroAndOnlyOneReadsTrue) {
-  store.SetInt("VibrateIsOn", 2);
-  store.SetInt("SoundIsOn", -1);
+  Store().SetInt("VibrateIsOn", 2);
+  Store().SetInt("SoundIsOn", -1);
   EXPECT_FALSE(GameData::VibrateIsOn());
   EXPECT_FALSE(GameData::SoundIsOn());
   GameData::SetVibrateIsOn(true);
-  EXPECT_EQ(store.GetInt("VibrateIsOn"), 1);
+  EXPECT_EQ(Store().GetInt("VibrateIsOn"), 1);
   GameData::SetSoundIsOn(false);
-  EXPECT_EQ(store.GetInt("SoundIsOn"), 0);
+  EXPECT_EQ(Store().GetInt("SoundIsOn"), 0);
 }
 
 TEST_F(GameDataTest, SkinKeysAndSkinZero) {
-  store.SetInt("Skin0", 0);
+  Store().SetInt("Skin0", 0);
   EXPECT_TRUE(GameData::IsUnlock(0));
   GameData::UnlockSkin(1);
   GameData::UnlockSkin(10);
-  EXPECT_EQ(store.GetInt("Skin1"), 1);
-  EXPECT_EQ(store.GetInt("Skin10"), 1);
+  EXPECT_EQ(Store().GetInt("Skin1"), 1);
+  EXPECT_EQ(Store().GetInt("Skin10"), 1);
   EXPECT_TRUE(GameData::IsUnlock(10));
   EXPECT_FALSE(GameData::IsUnlock(11));
-  store.SetInt("Skin3", 2);
+  Store().SetInt("Skin3", 2);
   EXPECT_FALSE(GameData::IsUnlock(3));
 }
 
