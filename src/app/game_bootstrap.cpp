@@ -15,6 +15,9 @@ namespace app {
 namespace {
 
 constexpr double kBareRunSecondsInShop = 2.0;
+// A start-up that has not reached the shop after this many frames (a broken scene document, say)
+// ends the bare run with a failure instead of running forever.
+constexpr int64_t kBareRunFrameLimit = 600;
 
 std::string OpenPanels() {
   std::string names;
@@ -48,7 +51,13 @@ bool Build(GameContext& rContext) {
     });
     // A frame stage only reads the clock here; it never touches input.
     world.AddPointerStage([shopSince, &world, &control = rContext.control] {
-      if (*shopSince >= 0.0 && world.GetTime().time - *shopSince >= kBareRunSecondsInShop) control.RequestQuit(0);
+      if (*shopSince >= 0.0) {
+        if (world.GetTime().time - *shopSince >= kBareRunSecondsInShop) control.RequestQuit(0);
+      } else if (world.GetTime().frameCount >= kBareRunFrameLimit) {
+        eng::Log::Error("the shop scene did not load within " + std::to_string(kBareRunFrameLimit) +
+                        " frames of start-up (see the errors above)");
+        control.RequestQuit(1);
+      }
     });
   }
   return true;
