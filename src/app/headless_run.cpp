@@ -4,6 +4,7 @@
 #include <random>
 #include <variant>
 
+#include "app/object_locator.h"
 #include "app/script.h"
 #include "app/script_runner.h"
 #include "app/trace_sources.h"
@@ -45,16 +46,17 @@ int RunHeadless(const Options& rOptions, const GameBootstrap& rBootstrap, std::o
   if (rOptions.autoplay && !rBootstrap.startAutoplay) {
     return Refused(rErr, "--autoplay: this build of the game has no built-in player", kUsageExitCode);
   }
-  ScriptHooks hooks;  // headless: no screenshots; no collider locator yet
+  ScriptHooks hooks;  // headless: no screenshots
   std::optional<Script> script;
   if (rOptions.script) {
     ScriptParse parsed = LoadScript(*rOptions.script);
     if (auto* error = std::get_if<ScriptError>(&parsed)) return Refused(rErr, error->Message(), kUsageExitCode);
     script = std::move(std::get<Script>(parsed));
   }
-  // The widget locator is made once the World exists.
+  // The widget and object locators are made once the World exists.
   ScriptSupport support = hooks.Support();
   support.pressUi = true;
+  support.pressObject = true;
   if (script) {
     if (std::optional<ScriptError> unsupported = ScriptRunner::FindUnsupported(*script, support)) {
       return Refused(rErr, unsupported->Message(), kUsageExitCode);
@@ -95,6 +97,8 @@ int RunHeadless(const Options& rOptions, const GameBootstrap& rBootstrap, std::o
   eng::HeadlessDriver driver(world);
   UiWidgetLocator widgets(world);
   hooks.widgets = &widgets;
+  ColliderObjectLocator objects(world);
+  hooks.objects = &objects;
   RunControl control;
   hooks.stopRequested = [&control] { return control.QuitRequested(); };
   GameContext context{world, driver, rOptions, assets, control, rOut, services};

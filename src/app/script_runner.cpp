@@ -76,7 +76,7 @@ std::optional<ScriptError> ScriptRunner::FindUnsupported(const Script& rScript, 
     } else if (command.kind == EScriptCommand::PressUi && !rSupport.pressUi) {
       reason = "press-ui needs the UI widget locator, which this run does not have";
     } else if (command.kind == EScriptCommand::PressObject && !rSupport.pressObject) {
-      reason = "press-object needs the scene's colliders and camera, which this build cannot locate yet";
+      reason = "press-object needs the collider locator, which this run does not have";
     }
     if (!reason.empty()) return ScriptError{rScript.file, command.line, command.text + ": " + reason};
   }

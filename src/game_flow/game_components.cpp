@@ -1,6 +1,7 @@
 #include "game_flow/game_components.h"
 
 #include "engine/assets/component_registry.h"
+#include "engine/physics/physics.h"
 #include "engine/ui/ui_fields.h"
 #include "engine/ui/ui_handlers.h"
 #include "engine/ui/ui_image.h"
@@ -17,6 +18,7 @@
 
 void RegisterGameComponents() {
   eng::RegisterUiComponents();
+  eng::RegisterPhysicsComponents();
   RegisterUiFrameworkComponents();
 
   eng::RegisterComponent<GameManager>("GameManager")

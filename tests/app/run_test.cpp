@@ -11,8 +11,10 @@
 #include "app/trace_events.h"
 #include "app_test_support.h"
 #include "engine/log.h"
+#include "engine/physics/physics.h"
 #include "engine/platform/headless/headless_driver.h"
 #include "engine/prefs/prefs_store.h"
+#include "engine/scene_object.h"
 #include "engine/random.h"
 #include "engine/world.h"
 #include "sdk/analytics.h"
@@ -85,6 +87,25 @@ TEST_F(RunTest, PressUiTapsTheGamesButtonAndTheTraceShowsTheTapThenTheClick) {
   // Pressed after frame 1: down in frame 2, released (and clicked) in frame 3.
   EXPECT_EQ(lines[0]["frame"], 1);
   EXPECT_EQ(lines[1]["frame"], 3);
+}
+
+TEST_F(RunTest, PressObjectTapsTheScreenPointOfAColliderUnderTheMainCamera) {
+  options.trace = folder / "trace.jsonl";
+  UseScript("press-object Rolls/Collar\n");
+  const RunResult result = Run(Game([](app::GameContext& rContext) {
+    eng::SceneObject& eye = rContext.world.CreateObject("MainCamera");
+    eye.GetTransform().SetPosition({0.0f, 0.0f, -10.0f});
+    eye.AddComponent<eng::Camera>().isMain = true;
+    eng::SceneObject& collar = rContext.world.CreateObject("Collar", &rContext.world.CreateObject("Rolls"));
+    collar.AddComponent<eng::BoxCollider>().center = {0.0f, 0.0f, 0.0f};
+    return true;
+  }));
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  std::vector<nlohmann::json> lines = ReadTrace(folder / "trace.jsonl");
+  std::erase_if(lines, [](const nlohmann::json& rLine) { return rLine["event"] != "press"; });
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0]["x"], 270);  // the middle of the 540x960 screen, straight ahead
+  EXPECT_EQ(lines[0]["y"], 480);
 }
 
 TEST_F(RunTest, TheGamesPreferencesAndAnalyticsLandInTheDataFolderAndTheTrace) {
@@ -268,7 +289,14 @@ INSTANTIATE_TEST_SUITE_P(
                      WriteFile(rFolder / "script.txt", "press-ui BeginPanel/StartBtn\n");
                      rOptions.script = rFolder / "script.txt";
                    },
-                   1, "/script.txt:1: press-ui BeginPanel/StartBtn: there is no active UI root 'Canvas'"}),
+                   1, "/script.txt:1: press-ui BeginPanel/StartBtn: there is no active UI root 'Canvas'"},
+        // Accepted before the run (a refusal would exit 2), then stopped at its line.
+        RefusedRun{"PressObjectFindsNoObject",
+                   [](app::Options& rOptions, app::GameBootstrap&, const std::filesystem::path& rFolder) {
+                     WriteFile(rFolder / "script.txt", "frames 1\npress-object Rolls/Collar\n");
+                     rOptions.script = rFolder / "script.txt";
+                   },
+                   1, "/script.txt:2: press-object Rolls/Collar: 'Rolls' among the scene roots is missing"}),
     [](const auto& rInfo) { return std::string(rInfo.param.label); });
 
 // --- the built program, end to end ---

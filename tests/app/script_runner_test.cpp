@@ -260,7 +260,10 @@ TEST_F(RunnerTest, PressObjectNeedsTheColliderHook) {
   const std::optional<app::ScriptError> refused =
       app::ScriptRunner::FindUnsupported(Parse("press-object Rolls/Collar"), hooks.Support());
   ASSERT_TRUE(refused.has_value());
-  EXPECT_NE(refused->reason.find("press-object needs the scene's colliders"), std::string::npos);
+  EXPECT_NE(refused->reason.find("press-object needs the collider locator"), std::string::npos);
+  app::ScriptSupport support = hooks.Support();
+  support.pressObject = true;
+  EXPECT_FALSE(app::ScriptRunner::FindUnsupported(Parse("press-object Rolls/Collar"), support).has_value());
 }
 
 class FixedObjectLocator final : public app::ObjectLocator {
