@@ -43,8 +43,8 @@ bool Build(GameContext& rContext) {
   GameManager::SetStartLevelOverride(rContext.options.startLevel);
   if (!services->Boot()) return false;
 
-  if (!rContext.options.script && !rContext.options.autoplay) {
-    // A bare run: quit a little while after the shop scene is up.
+  if (rContext.options.headless && !rContext.options.script && !rContext.options.autoplay) {
+    // A bare headless run: quit a little while after the shop scene is up (a window stays until closed).
     auto shopSince = std::make_shared<double>(-1.0);
     world.AddSceneLoadedListener([shopSince, &world](const std::string& rScene) {
       if (rScene == "HomeScene" && *shopSince < 0.0) *shopSince = world.GetTime().time;

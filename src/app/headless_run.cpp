@@ -10,6 +10,7 @@
 #include "app/trace_sources.h"
 #include "app/trace_writer.h"
 #include "app/widget_locator.h"
+#include "app/window_run.h"
 #include "engine/log.h"
 #include "engine/platform/headless/headless_driver.h"
 #include "engine/prefs/prefs_store.h"
@@ -138,9 +139,7 @@ int RunApp(const std::vector<std::string>& rArguments, const Environment& rEnvir
   rOut << parsed.out;
   rErr << parsed.err;
   if (!parsed.options) return parsed.exitCode;
-  if (!parsed.options->headless) {
-    return Refused(rErr, "this build has no window backend yet; run with --headless", 1);
-  }
+  if (!parsed.options->headless) return RunWindow(*parsed.options, rBootstrap, rOut, rErr);
   return RunHeadless(*parsed.options, rBootstrap, rOut, rErr);
 }
 

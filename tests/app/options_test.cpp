@@ -132,11 +132,27 @@ TEST(CommandLine, HelpAndVersionPrintToStdoutAndExitZero) {
   EXPECT_EQ(version.err, "");
 }
 
-TEST(CommandLine, WithoutHeadlessTheMissingWindowBackendIsSaid) {
+// Without --headless the game wants a window; when none can be made (here: SDL is told to use a video
+// driver that does not exist), it says so and fails.
+TEST(CommandLine, WithoutHeadlessAWindowThatCannotOpenIsSaid) {
   TempFolder scratch;
-  const ProcessResult result = RunTailor({"--data-dir", (scratch / "data").string()}, scratch.Path());
+  const ProcessResult result =
+      RunTailor({"--assets", TAILOR_ASSETS_DIR, "--data-dir", (scratch / "data").string(), "--seed", "1"},
+                scratch.Path(), {"HOME=/nonexistent-home", "SDL_VIDEODRIVER=no-such-driver"});
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.err, "tailor: this build has no window backend yet; run with --headless\n");
+  EXPECT_EQ(result.err, "tailor: no game window: cannot start SDL video: no-such-driver not available\n");
+}
+
+TEST(CommandLine, WithoutADisplayTheWindowRunSaysSoInsteadOfRunningUnseen) {
+  TempFolder scratch;
+  const ProcessResult result =
+      RunTailor({"--assets", TAILOR_ASSETS_DIR, "--data-dir", (scratch / "data").string(), "--seed", "1"},
+                scratch.Path(), {"HOME=/nonexistent-home", "SDL_VIDEODRIVER=offscreen"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.err.find("tailor: no game window: there is no display to show the window on (video driver "
+                            "'offscreen'); use --headless"),
+            std::string::npos)
+      << result.err;
 }
 
 // --- what a good command line yields ---

@@ -1,0 +1,116 @@
+// The windowed run end to end: the real `tailor` under a virtual X screen (xvfb-run) plays a script
+// up to the begin panel and takes a screenshot, which must be a real picture of the window.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app_test_support.h"
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#include <stb/stb_image.h>
+
+namespace {
+
+using apptest::TempFolder;
+using apptest::WriteFile;
+
+// The xvfb-run program on PATH, or empty.
+std::filesystem::path FindXvfbRun() {
+  const char* path = std::getenv("PATH");
+  std::istringstream folders(path != nullptr ? path : "");
+  for (std::string folder; std::getline(folders, folder, ':');) {
+    const std::filesystem::path candidate = std::filesystem::path(folder) / "xvfb-run";
+    if (!folder.empty() && access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return {};
+}
+
+// Runs `xvfb-run ... tailor rArguments`, output to files in rScratch; the exit code, -1 on a crash.
+int RunTailorOnVirtualScreen(const std::filesystem::path& rXvfbRun, const std::vector<std::string>& rArguments,
+                             const std::filesystem::path& rScratch, std::string& rErr) {
+  std::vector<std::string> argv = {rXvfbRun.string(), "-a", "-s", "-screen 0 1280x1024x24", TAILOR_BINARY};
+  argv.insert(argv.end(), rArguments.begin(), rArguments.end());
+  std::vector<char*> pointers;
+  for (std::string& argument : argv) pointers.push_back(argument.data());
+  pointers.push_back(nullptr);
+  const char* path = std::getenv("PATH");
+  std::vector<std::string> environment = {std::string("PATH=") + (path != nullptr ? path : "/usr/bin:/bin"),
+                                          "HOME=" + rScratch.string(),
+                                          // The software GL driver and the display libraries keep
+                                          // allocations for the process's life; under the sanitiser
+                                          // build only memory errors, not those, fail the run.
+                                          "ASAN_OPTIONS=detect_leaks=0"};
+  std::vector<char*> environmentPointers;
+  for (std::string& entry : environment) environmentPointers.push_back(entry.data());
+  environmentPointers.push_back(nullptr);
+  const std::filesystem::path errFile = rScratch / "stderr.txt";
+  const std::filesystem::path outFile = rScratch / "stdout.txt";
+  const pid_t child = fork();
+  if (child == 0) {
+    if (freopen(outFile.c_str(), "w", stdout) == nullptr || freopen(errFile.c_str(), "w", stderr) == nullptr) _exit(126);
+    execve(pointers[0], pointers.data(), environmentPointers.data());
+    _exit(127);
+  }
+  int status = 0;
+  int exitCode = -1;
+  if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) exitCode = WEXITSTATUS(status);
+  rErr = apptest::ReadFile(errFile);
+  return exitCode;
+}
+
+TEST(WindowRun, ScriptedScreenshotOfTheBeginPanelIsARealPictureOfTheWindow) {
+  const std::filesystem::path xvfbRun = FindXvfbRun();
+  if (xvfbRun.empty()) GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs it)";
+  TempFolder scratch;
+  const std::filesystem::path picture = scratch / "begin.png";
+  WriteFile(scratch / "shot.script", "wait-until view_opened table=BeginPanel timeout 5\n"
+                                     "wait 0.5\n"
+                                     "screenshot " + picture.string() + "\n"
+                                     "quit\n");
+  std::string err;
+  const int exitCode = RunTailorOnVirtualScreen(
+      xvfbRun,
+      {"--assets", TAILOR_ASSETS_DIR, "--data-dir", (scratch / "data").string(), "--size", "360x640", "--seed", "7",
+       "--script", (scratch / "shot.script").string()},
+      scratch.Path(), err);
+  ASSERT_EQ(exitCode, 0) << err;
+  ASSERT_TRUE(std::filesystem::exists(picture)) << err;
+
+  int width = 0;
+  int height = 0;
+  int channels = 0;
+  std::unique_ptr<stbi_uc, void (*)(void*)> pixels(stbi_load(picture.c_str(), &width, &height, &channels, 3),
+                                                   stbi_image_free);
+  ASSERT_NE(pixels, nullptr) << stbi_failure_reason();
+  EXPECT_EQ(width, 360);
+  EXPECT_EQ(height, 640);
+  // A drawn panel has its flat widgets plus the soft edges of glyphs: many colours, not one.
+  std::set<uint32_t> colours;
+  for (int i = 0; i < width * height; ++i) {
+    const stbi_uc* pixel = pixels.get() + 3 * i;
+    colours.insert((uint32_t{pixel[0]} << 16) | (uint32_t{pixel[1]} << 8) | pixel[2]);
+  }
+  EXPECT_GT(colours.size(), 16u);
+
+  // The start button (#3CC46A, 640 x 200 canvas units, 150 above the bottom edge, centred; a third of a
+  // pixel per unit at this size) sits where the layout put it: near the bottom, not mirrored to the top.
+  const auto colourAt = [&](int rX, int rYFromTop) {
+    const stbi_uc* pixel = pixels.get() + 3 * (rYFromTop * width + rX);
+    return std::vector<int>{pixel[0], pixel[1], pixel[2]};
+  };
+  const std::vector<int> buttonGreen = {0x3C, 0xC4, 0x6A};
+  const std::vector<int> insideButton = colourAt(85, 557);
+  for (int channel = 0; channel < 3; ++channel) EXPECT_NEAR(insideButton[channel], buttonGreen[channel], 2) << channel;
+  EXPECT_NE(colourAt(85, 640 - 557), insideButton);
+}
+
+}  // namespace
