@@ -10,9 +10,9 @@
 #include "app/trace_sources.h"
 #include "app/trace_writer.h"
 #include "app/widget_locator.h"
-#include "app/window_run.h"
 #include "engine/log.h"
 #include "engine/platform/headless/headless_driver.h"
+#include "engine/platform/sdl/sdl_driver.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/world.h"
 #include "sdk/analytics.h"
@@ -42,22 +42,23 @@ int Refused(std::ostream& rErr, const std::string& rMessage, int rCode) {
 
 }  // namespace
 
-int RunHeadless(const Options& rOptions, const GameBootstrap& rBootstrap, std::ostream& rOut, std::ostream& rErr) {
+// The one run of the game, headless or in a window (rOptions.headless). The two differ only in what
+// shows the frames: the headless driver alone, or the window, which presents every frame, takes
+// screenshots and, without a script, drives frames with the real clock.
+int RunGame(const Options& rOptions, const GameBootstrap& rBootstrap, std::ostream& rOut, std::ostream& rErr) {
+  const bool windowed = !rOptions.headless;
   // --- everything that can refuse the run, before anything is created ---
   if (rOptions.autoplay && !rBootstrap.startAutoplay) {
     return Refused(rErr, "--autoplay: this build of the game has no built-in player", kUsageExitCode);
   }
-  ScriptHooks hooks;  // headless: no screenshots
   std::optional<Script> script;
   if (rOptions.script) {
     ScriptParse parsed = LoadScript(*rOptions.script);
     if (auto* error = std::get_if<ScriptError>(&parsed)) return Refused(rErr, error->Message(), kUsageExitCode);
     script = std::move(std::get<Script>(parsed));
   }
-  // The widget and object locators are made once the World exists.
-  ScriptSupport support = hooks.Support();
-  support.pressUi = true;
-  support.pressObject = true;
+  // The widget and object locators are made once the World exists; screenshots need the window.
+  const ScriptSupport support{true, true, windowed};
   if (script) {
     if (std::optional<ScriptError> unsupported = ScriptRunner::FindUnsupported(*script, support)) {
       return Refused(rErr, unsupported->Message(), kUsageExitCode);
@@ -95,13 +96,37 @@ int RunHeadless(const Options& rOptions, const GameBootstrap& rBootstrap, std::o
                    ")");
   sdk::Analytics::Instance().SetDataFolder(rOptions.dataDir);
 
+  std::unique_ptr<eng::SdlDriver> window;
+  if (windowed) {
+    // The window sets the World's screen size to its drawable's pixels before the game builds.
+    eng::SdlDriverConfig windowConfig;
+    windowConfig.width = rOptions.width;
+    windowConfig.height = rOptions.height;
+    windowConfig.vsync = !script;  // scripted frames do not wait for the display
+    std::string windowError;
+    window = eng::SdlDriver::Open(world, windowConfig, windowError);
+    if (!window) return Refused(rErr, "no game window: " + windowError, 1);
+  }
+
   eng::HeadlessDriver driver(world);
+  ScriptHooks hooks;
   UiWidgetLocator widgets(world);
   hooks.widgets = &widgets;
   ColliderObjectLocator objects(world);
   hooks.objects = &objects;
   RunControl control;
-  hooks.stopRequested = [&control] { return control.QuitRequested(); };
+  if (window) {
+    hooks.screenshot = [&window](const std::filesystem::path& rFile, std::string& rError) {
+      return window->Screenshot(rFile, rError);
+    };
+    // Checked after every scripted frame: that frame is drawn and presented here (frame step 8).
+    hooks.stopRequested = [&control, &window] {
+      window->Present();
+      return control.QuitRequested() || window->CloseRequested();
+    };
+  } else {
+    hooks.stopRequested = [&control] { return control.QuitRequested(); };
+  }
   GameContext context{world, driver, rOptions, assets, control, rOut, services};
   // Built before the game so that what the game's start-up emits counts for the first `wait-until`.
   std::optional<ScriptRunner> runner;
@@ -123,7 +148,12 @@ int RunHeadless(const Options& rOptions, const GameBootstrap& rBootstrap, std::o
     if (rOptions.autoplay && !rBootstrap.startAutoplay(context)) {
       return Refused(rErr, "--autoplay: the built-in player could not start (see the log above)", 1);
     }
-    while (!control.QuitRequested()) driver.Frame();
+    if (window) {
+      window->SetShownChangedHandler([](bool rShown) { sdk::Social::Instance().NotifyShown(rShown); });
+      window->Run([&control] { return control.QuitRequested(); });
+    } else {
+      while (!control.QuitRequested()) driver.Frame();
+    }
     exitCode = control.ExitCode();
   }
   if (rBootstrap.finish) rBootstrap.finish(context);
@@ -133,14 +163,19 @@ int RunHeadless(const Options& rOptions, const GameBootstrap& rBootstrap, std::o
   return exitCode;
 }
 
+int RunHeadless(const Options& rOptions, const GameBootstrap& rBootstrap, std::ostream& rOut, std::ostream& rErr) {
+  Options headless = rOptions;
+  headless.headless = true;
+  return RunGame(headless, rBootstrap, rOut, rErr);
+}
+
 int RunApp(const std::vector<std::string>& rArguments, const Environment& rEnvironment, const GameBootstrap& rBootstrap,
            std::ostream& rOut, std::ostream& rErr) {
   ParsedOptions parsed = ParseOptions(rArguments, rEnvironment);
   rOut << parsed.out;
   rErr << parsed.err;
   if (!parsed.options) return parsed.exitCode;
-  if (!parsed.options->headless) return RunWindow(*parsed.options, rBootstrap, rOut, rErr);
-  return RunHeadless(*parsed.options, rBootstrap, rOut, rErr);
+  return RunGame(*parsed.options, rBootstrap, rOut, rErr);
 }
 
 }  // namespace app

@@ -75,6 +75,14 @@ struct GameBootstrap {
   std::function<void(GameContext& rContext)> finish;
 };
 
+// The run: headless, or in the game window when rOptions.headless is false. In the window, without a
+// script the real clock drives frames until the window closes or the game asks to quit, and the
+// window's shown/hidden and focus changes reach the social SDK; with --script the frames stay fixed
+// 1/60 s steps (a scripted run is repeatable), each is drawn to the window, `screenshot FILE` writes
+// the window's picture as a PNG, and only the script's taps and hide/show reach the game. A window or
+// GL context that cannot be made (or no display) is exit 1.
+int RunGame(const Options& rOptions, const GameBootstrap& rBootstrap, std::ostream& rOut, std::ostream& rErr);
+// RunGame without a window, whatever rOptions says (tests, tools).
 int RunHeadless(const Options& rOptions, const GameBootstrap& rBootstrap, std::ostream& rOut, std::ostream& rErr);
 
 // Parses the command line and runs; what main() calls.
