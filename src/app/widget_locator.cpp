@@ -1,5 +1,7 @@
 #include "app/widget_locator.h"
 
+#include "app/path_walk.h"
+
 #include <string>
 
 #include "engine/scene_object.h"
@@ -15,30 +17,13 @@ std::optional<glm::vec2> UiWidgetLocator::Locate(std::string_view rPath, std::st
     rReason = std::string("there is no active UI root '") + kUiRoot + "'";
     return std::nullopt;
   }
-  std::string walked = kUiRoot;
-  size_t start = 0;
-  while (start <= rPath.size()) {
-    size_t end = rPath.find('/', start);
-    if (end == std::string_view::npos) end = rPath.size();
-    const std::string_view name = rPath.substr(start, end - start);
-    start = end + 1;
-    if (name.empty()) continue;
-    eng::SceneObject* next = nullptr;
-    bool inactive = false;
-    for (const auto& child : node->Children()) {
-      if (child->Name() != name) continue;
-      if (child->ActiveInHierarchy() && !child->IsDestroying()) {
-        next = child.get();
-        break;
-      }
-      inactive = true;
-    }
-    if (next == nullptr) {
-      rReason = "'" + std::string(name) + "' below '" + walked + "' is " + (inactive ? "not active" : "missing");
-      return std::nullopt;
-    }
-    walked += "/" + std::string(name);
-    node = next;
+  eng::SceneObject* const uiRoot = node;
+  node = WalkUsablePath(mWorld, uiRoot, kUiRoot, rPath, rReason);
+  if (node == nullptr) return std::nullopt;
+  std::string walked;
+  for (const eng::SceneObject* step = node; step != nullptr; step = step->Parent()) {
+    walked = walked.empty() ? step->Name() : step->Name() + "/" + walked;
+    if (step == uiRoot) break;
   }
   const eng::UiRect* rect = eng::UiRect::Of(*node);
   if (rect == nullptr) {
