@@ -43,9 +43,7 @@ SequenceHandle SequenceScheduler::Start(Component& rOwner, Sequence rSequence) {
   ++rOwner.mSequenceCount;
   const uint64_t id = mEntries.back().id;
   // Run to the first wait now, as the caller expects the first step to happen at the call.
-  Sequence::Handle outer = std::exchange(mRunning, handle);
-  handle.resume();
-  mRunning = outer;
+  RunStep(handle);
   // The entry may have moved if the sequence started others; find it from the back.
   for (size_t i = mEntries.size(); i-- > 0;) {
     if (mEntries[i].id == id) {
@@ -78,9 +76,10 @@ void SequenceScheduler::Finish(Entry& rEntry) {
     const SceneObject* context = rEntry.owner != nullptr ? &rEntry.owner->Owner() : nullptr;
     Log::Error("a timed sequence failed: " + what, context);
   }
-  if (handle == mRunning) {
-    // Stopped from inside itself: it is still on the stack. Keep the frame until the resume
-    // returns; ResumeDue destroys it then (the entry keeps the handle with dead = true).
+  if (handle.promise().onStack) {
+    // Stopped while it is being resumed (by itself, or by a sequence it started): its frame is on
+    // the stack. Keep it until that resume returns, which then destroys it (the entry keeps the
+    // handle with dead = true).
     rEntry.handle = handle;
     return;
   }
@@ -117,6 +116,16 @@ int SequenceScheduler::RunningCount() const {
   return static_cast<int>(std::count_if(mEntries.begin(), mEntries.end(), [](const Entry& rEntry) { return !rEntry.dead; }));
 }
 
+void SequenceScheduler::RunStep(Sequence::Handle rHandle) {
+  // A sequence may start others, which run their first step inside this one: several can be on the
+  // stack at once, and none of them may be destroyed until its resume returns.
+  rHandle.promise().onStack = true;
+  ++mDepth;
+  rHandle.resume();
+  --mDepth;
+  rHandle.promise().onStack = false;
+}
+
 void SequenceScheduler::Step(size_t rIndex) {
   // Resume as long as the wait is over: a long frame runs every step whose time has come.
   while (true) {
@@ -130,9 +139,7 @@ void SequenceScheduler::Step(size_t rIndex) {
     // after a frame wait it starts now.
     promise.virtualNow = promise.frameWait ? mNow : promise.deadline;
     Sequence::Handle handle = entry.handle;
-    mRunning = handle;
-    handle.resume();
-    mRunning = {};
+    RunStep(handle);
     Entry& after = mEntries[rIndex];  // the vector may have grown during the resume
     if (after.dead) {
       if (after.handle) {
@@ -155,7 +162,7 @@ void SequenceScheduler::ResumeDue() {
 }
 
 void SequenceScheduler::Sweep() {
-  if (!mNeedsSweep || mRunning) return;
+  if (!mNeedsSweep || mDepth > 0) return;
   std::erase_if(mEntries, [](const Entry& rEntry) { return rEntry.dead && !rEntry.handle; });
   mNeedsSweep = false;
 }

@@ -33,6 +33,7 @@ class Sequence {
     double deadline = 0.0;    // resume when game time reaches this ...
     int64_t minFrame = 0;     // ... and the frame count reaches this
     bool frameWait = false;   // the current wait is a zero wait (next frame)
+    bool onStack = false;     // being resumed right now (perhaps under another sequence's step)
     std::exception_ptr failure;
 
     Sequence get_return_object() { return Sequence(std::coroutine_handle<promise_type>::from_promise(*this)); }
@@ -119,6 +120,7 @@ class SequenceScheduler {
   };
 
   void Step(size_t rIndex);
+  void RunStep(Sequence::Handle rHandle);
   void Finish(Entry& rEntry);
   void Sweep();
 
@@ -126,7 +128,7 @@ class SequenceScheduler {
   double mNow = 0.0;
   int64_t mFrame = 0;
   uint64_t mNextId = 1;
-  Sequence::Handle mRunning;  // the coroutine being resumed right now, if any
+  int mDepth = 0;  // sequences being resumed right now, nested through Start
   bool mNeedsSweep = false;
 };
 

@@ -145,6 +145,30 @@ TEST_F(WorldTest, StoppingAndStartingFromInsideASequence) {
   EXPECT_EQ(world.Sequences().RunningCount(), 0);
 }
 
+eng::Sequence StopEverythingOn(Holder* rOwner, int* rSteps) {
+  ++*rSteps;
+  rOwner->StopAllSequences();  // includes the sequence that started this one, still on the stack
+  co_await eng::Wait(0.0f);
+  ++*rSteps;  // stopped along with the others
+}
+
+eng::Sequence StartAStopper(Holder* rOwner, int* rSteps) {
+  rOwner->StartSequence(StopEverythingOn(rOwner, rSteps));
+  ++*rSteps;  // the starter runs on to its next wait, then is dropped
+  co_await eng::Wait(0.0f);
+  ++*rSteps;  // never reached
+}
+
+TEST_F(WorldTest, ASequenceStoppedByOneItStartedFinishesItsStepAndEnds) {
+  auto& owner = world.CreateObject("o").AddComponent<Holder>();
+  int steps = 0;
+  owner.StartSequence(StartAStopper(&owner, &steps));
+  EXPECT_EQ(steps, 2);
+  Frames(3);
+  EXPECT_EQ(steps, 2);
+  EXPECT_EQ(world.Sequences().RunningCount(), 0);
+}
+
 TEST_F(WorldTest, SequenceEndingAtOnceLeavesNothingRunning) {
   auto& owner = world.CreateObject("o").AddComponent<Holder>();
   std::vector<int64_t> frames;
