@@ -149,16 +149,32 @@ bool ScriptRunner::Frame() {
   return !(mHooks.stopRequested && mHooks.stopRequested());
 }
 
+namespace {
+
+// Counts frames in a row in which game time did not move, so a wait cannot hang a paused game.
+class StallWatch {
+ public:
+  explicit StallWatch(double rStart) : mLast(rStart) {}
+  // Call after each frame; true once time has stood still for kStallFrames frames.
+  bool Stalled(double rNow) {
+    mStill = rNow > mLast ? 0 : mStill + 1;
+    mLast = rNow;
+    return mStill >= ScriptRunner::kStallFrames;
+  }
+
+ private:
+  double mLast;
+  int mStill = 0;
+};
+
+}  // namespace
+
 ScriptRunner::EStep ScriptRunner::Wait(const ScriptCommand& rCommand) {
   const double start = mWorld.GetTime().time;
-  double last = start;
-  int still = 0;
+  StallWatch stall(start);
   while (mWorld.GetTime().time - start < rCommand.seconds - kTimeEpsilon) {
     if (!Frame()) return EStep::Stopped;
-    const double now = mWorld.GetTime().time;
-    still = now > last ? 0 : still + 1;
-    last = now;
-    if (still >= kStallFrames) {
+    if (stall.Stalled(mWorld.GetTime().time)) {
       return Fail(rCommand, "game time has stood still for " + std::to_string(kStallFrames) +
                                 " frames (time scale 0, e.g. after `hide`); step a paused game with `frames N`");
     }
@@ -192,8 +208,7 @@ int64_t ScriptRunner::FindMatch(const ScriptCommand& rCommand, uint64_t rFrom) c
 
 ScriptRunner::EStep ScriptRunner::WaitUntil(const ScriptCommand& rCommand, uint64_t rWindowFrom) {
   const double start = mWorld.GetTime().time;
-  double last = start;
-  int still = 0;
+  StallWatch stall(start);
   uint64_t scanFrom = rWindowFrom;
   while (true) {
     const int64_t match = FindMatch(rCommand, scanFrom);
@@ -206,10 +221,7 @@ ScriptRunner::EStep ScriptRunner::WaitUntil(const ScriptCommand& rCommand, uint6
       return Fail(rCommand, "timed out after " + Seconds(rCommand.seconds) + " s of game time");
     }
     if (!Frame()) return EStep::Stopped;
-    const double now = mWorld.GetTime().time;
-    still = now > last ? 0 : still + 1;
-    last = now;
-    if (still >= kStallFrames) {
+    if (stall.Stalled(mWorld.GetTime().time)) {
       return Fail(rCommand, "timed out: game time has stood still for " + std::to_string(kStallFrames) +
                                 " frames (time scale 0, e.g. after `hide`)");
     }
