@@ -19,6 +19,29 @@ constexpr double kBareRunSecondsInShop = 2.0;
 // ends the bare run with a failure instead of running forever.
 constexpr int64_t kBareRunFrameLimit = 600;
 
+// Ends a bare headless run: 2 s after the shop is up, or with a failure when it never comes. It only
+// reads the clock, once a frame.
+class BareRunWatch final : public eng::WorldSystem {
+ public:
+  BareRunWatch(eng::World& rWorld, RunControl& rControl) : WorldSystem(rWorld), mControl(rControl) {}
+  eng::FrameStageMask Stages() const override { return eng::StageBit(eng::EFrameStage::LateFrame); }
+  void RunStage(eng::EFrameStage, float) override {
+    const eng::Time& time = GetWorld().GetTime();
+    if (shopSince >= 0.0) {
+      if (time.time - shopSince >= kBareRunSecondsInShop) mControl.RequestQuit(0);
+    } else if (time.frameCount >= kBareRunFrameLimit) {
+      eng::Log::Error("the shop scene did not load within " + std::to_string(kBareRunFrameLimit) +
+                      " frames of start-up (see the errors above)");
+      mControl.RequestQuit(1);
+    }
+  }
+
+  double shopSince = -1.0;
+
+ private:
+  RunControl& mControl;
+};
+
 std::string OpenPanels() {
   std::string names;
   if (OV_Controller* controller = UIManager::IsInit() ? UIManager::Instance() : nullptr) {
@@ -45,19 +68,9 @@ bool Build(GameContext& rContext) {
 
   if (rContext.options.headless && !rContext.options.script && !rContext.options.autoplay) {
     // A bare headless run: quit a little while after the shop scene is up (a window stays until closed).
-    auto shopSince = std::make_shared<double>(-1.0);
-    world.AddSceneLoadedListener([shopSince, &world](const std::string& rScene) {
-      if (rScene == "HomeScene" && *shopSince < 0.0) *shopSince = world.GetTime().time;
-    });
-    // A frame stage only reads the clock here; it never touches input.
-    world.AddPointerStage([shopSince, &world, &control = rContext.control] {
-      if (*shopSince >= 0.0) {
-        if (world.GetTime().time - *shopSince >= kBareRunSecondsInShop) control.RequestQuit(0);
-      } else if (world.GetTime().frameCount >= kBareRunFrameLimit) {
-        eng::Log::Error("the shop scene did not load within " + std::to_string(kBareRunFrameLimit) +
-                        " frames of start-up (see the errors above)");
-        control.RequestQuit(1);
-      }
+    BareRunWatch& watch = world.Systems().Ensure<BareRunWatch>(rContext.control);
+    world.AddSceneLoadedListener([&watch, &world](const std::string& rScene) {
+      if (rScene == "HomeScene" && watch.shopSince < 0.0) watch.shopSince = world.GetTime().time;
     });
   }
   return true;

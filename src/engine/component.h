@@ -3,7 +3,9 @@
 //                  object first becomes active;
 //   OnActivated / OnDeactivated   each time its object becomes active / inactive in the hierarchy;
 //   OnFirstActive  once, before its first frame update (in the frame after it was created at the latest);
-//   OnFrame        every frame while active; OnPhysicsStep on every fixed step while active;
+//   OnFrame        every frame while active; OnPhysicsStep on every fixed step while active (a
+//                  component that does not override one of these is visited once and then left out
+//                  of that hook's walk: the base hook marks it);
 //   OnDestroyed    when its object is really destroyed (end of frame), if OnCreated ran.
 // The scene object owns its components; keep a Ref<T>, never a raw pointer, across frames.
 // Timed sequences started on a component end with it (see sequence.h).
@@ -41,8 +43,8 @@ class Component : public Tracked {
   virtual void OnActivated() {}
   virtual void OnDeactivated() {}
   virtual void OnFirstActive() {}
-  virtual void OnFrame() {}
-  virtual void OnPhysicsStep() {}
+  virtual void OnFrame() { mNoFrameHook = true; }
+  virtual void OnPhysicsStep() { mNoPhysicsHook = true; }
   virtual void OnDestroyed() {}
 
  private:
@@ -55,6 +57,8 @@ class Component : public Tracked {
   bool mActivated = false;  // between OnActivated and OnDeactivated
   bool mStarted = false;
   bool mDead = false;       // its object's destruction has run; waiting to be freed
+  bool mNoFrameHook = false;    // the base OnFrame ran: leave the frame walk
+  bool mNoPhysicsHook = false;  // the base OnPhysicsStep ran: leave the physics-step walk
   int mSequenceCount = 0;   // live sequences owned; lets destruction skip the scheduler scan
 };
 

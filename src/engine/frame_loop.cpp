@@ -18,19 +18,19 @@ void World::RunFrame(float rUnscaledDelta, std::span<const PointerEvent> rEvents
 
   // 1. input and UI pointer events
   mInput.BeginFrame(rEvents);
-  for (size_t i = 0; i < mStages.size(); ++i) {
-    if (mStages[i].pointer) mStages[i].pointer();
-  }
+  mSystems.Run(EFrameStage::Pointer, scaled);
   // 2. physics steps, each followed by the physics stages
   StepPhysics(scaled);
   // 3. first-active hooks
   StepFirstActive();
   // 4. frame updates
   StepFrameUpdate();
+  mSystems.Run(EFrameStage::Animate, scaled);
   // 5. timed sequences
   mSequences.ResumeDue();
   // 6. tweens
   mTweens->Advance(scaled);
+  mSystems.Run(EFrameStage::LateFrame, scaled);
   // 7. deferred destruction, then a requested scene load
   StepEndOfFrame();
 }

@@ -46,6 +46,7 @@ World::~World() {
     }
   }
   roots.clear();
+  mSystems.Clear();
   if (gCurrent == this) gCurrent = nullptr;
 }
 
@@ -146,20 +147,6 @@ void World::AddSceneLoadedListener(std::function<void(const std::string&)> rList
   mSceneLoadedListeners.push_back(std::move(rListener));
 }
 
-int World::AddPointerStage(std::function<void()> rStage) {
-  mStages.push_back({mNextStageToken, std::move(rStage), nullptr});
-  return mNextStageToken++;
-}
-
-int World::AddPhysicsStage(std::function<void(float)> rStage) {
-  mStages.push_back({mNextStageToken, nullptr, std::move(rStage)});
-  return mNextStageToken++;
-}
-
-void World::RemoveStage(int rToken) {
-  std::erase_if(mStages, [rToken](const Stage& rStage) { return rStage.token == rToken; });
-}
-
 void World::RunHooksTurnedOn(const std::vector<Ref<Component>>& rTurnedOn) {
   for (const Ref<Component>& ref : rTurnedOn) {
     Component* component = ref.Get();
@@ -170,6 +157,8 @@ void World::RunHooksTurnedOn(const std::vector<Ref<Component>>& rTurnedOn) {
       component->mCreated = true;
       mComponents.push_back(component);
       mPendingStart.push_back(component);
+      mFrameList.push_back(component);
+      mPhysicsList.push_back(component);
       component->OnCreated();
       if (!owner.mActiveInHierarchy || component->mDead) continue;
     }
@@ -197,18 +186,8 @@ void World::StepPhysics(float rScaledDelta) {
   while (mTime.physicsAccumulator >= kStep - 1e-9) {
     mTime.physicsAccumulator -= kStep;
     ++mTime.physicsStepCount;
-    const size_t count = mComponents.size();
-    for (size_t i = 0; i < count; ++i) {
-      Component* component = mComponents[i];
-      if (component->mDead || !component->mStarted || !component->Owner().mActiveInHierarchy ||
-          component->Owner().mDestroying) {
-        continue;
-      }
-      component->OnPhysicsStep();
-    }
-    for (size_t i = 0; i < mStages.size(); ++i) {
-      if (mStages[i].physics) mStages[i].physics(Time::kFixedStep);
-    }
+    VisitHooked(mPhysicsList, &Component::mNoPhysicsHook, [](Component& rComponent) { rComponent.OnPhysicsStep(); });
+    mSystems.Run(EFrameStage::PhysicsStep, Time::kFixedStep);
   }
   if (mTime.physicsAccumulator < 0.0) mTime.physicsAccumulator = 0.0;
 }
@@ -231,16 +210,27 @@ void World::StepFirstActive() {
                       mPendingStart.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
-void World::StepFrameUpdate() {
-  const size_t count = mComponents.size();
+template <class TCall>
+void World::VisitHooked(std::vector<Component*>& rList, bool Component::*rNoHook, TCall rCall) {
+  const size_t count = rList.size();
+  bool dropped = false;
   for (size_t i = 0; i < count; ++i) {
-    Component* component = mComponents[i];
+    Component* component = rList[i];
     if (component->mDead || !component->mStarted || !component->Owner().mActiveInHierarchy ||
         component->Owner().mDestroying) {
       continue;
     }
-    component->OnFrame();
+    rCall(*component);
+    // The base hook ran: this component has none of its own and leaves the list after the walk.
+    dropped = dropped || component->*rNoHook;
   }
+  if (dropped) {
+    std::erase_if(rList, [rNoHook](const Component* rComponent) { return rComponent->*rNoHook; });
+  }
+}
+
+void World::StepFrameUpdate() {
+  VisitHooked(mFrameList, &Component::mNoFrameHook, [](Component& rComponent) { rComponent.OnFrame(); });
 }
 
 void World::DestroyNow(std::vector<SceneObject*>& rTargets) {
@@ -271,6 +261,8 @@ void World::DestroyNow(std::vector<SceneObject*>& rTargets) {
   // Phase 2: drop every dead component from the hook lists while the pointers are still valid.
   std::erase_if(mComponents, [](const Component* rComponent) { return rComponent->mDead; });
   std::erase_if(mPendingStart, [](const Component* rComponent) { return rComponent->mDead; });
+  std::erase_if(mFrameList, [](const Component* rComponent) { return rComponent->mDead; });
+  std::erase_if(mPhysicsList, [](const Component* rComponent) { return rComponent->mDead; });
   // Phase 3: free. A target inside another target's subtree goes with its ancestor.
   std::vector<std::unique_ptr<SceneObject>> doomed;
   for (SceneObject* target : rTargets) {
@@ -282,7 +274,6 @@ void World::DestroyNow(std::vector<SceneObject*>& rTargets) {
 }
 
 void World::StepEndOfFrame() {
-  mInEndOfFrame = true;
   for (int round = 0; round < kMaxDestroyRounds && !mPendingDestroy.empty(); ++round) {
     std::vector<SceneObject*> due;
     std::vector<PendingDestroy> later;
@@ -300,7 +291,6 @@ void World::StepEndOfFrame() {
     DestroyNow(due);
   }
   if (mRequestedScene) ExecuteSceneLoad();
-  mInEndOfFrame = false;
 }
 
 void World::ExecuteSceneLoad() {

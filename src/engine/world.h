@@ -20,6 +20,7 @@
 #include "engine/scene_object.h"
 #include "engine/sequence.h"
 #include "engine/time.h"
+#include "engine/world_system.h"
 
 namespace eng {
 
@@ -96,18 +97,19 @@ class World {
   glm::vec2 ScreenSize() const { return mScreenSize; }
   void SetScreenSize(glm::vec2 rSize) { mScreenSize = rSize; }
 
-  // Frame stages other modules plug into (the UI pointer system; the cloth solver after the
-  // physics-step hooks). Each returns a token for removal.
-  int AddPointerStage(std::function<void()> rStage);
-  int AddPhysicsStage(std::function<void(float)> rStage);
-  void RemoveStage(int rToken);
+  // The systems this World owns (the UI pointer system, the cloth solver, ...): see world_system.h.
+  WorldSystems& Systems() { return mSystems; }
+  const WorldSystems& Systems() const { return mSystems; }
 
   // --- the frame (frame_loop.cpp) ---
   // Runs one frame of rUnscaledDelta seconds with the platform's pointer events of this frame.
   void RunFrame(float rUnscaledDelta, std::span<const PointerEvent> rEvents = {});
 
-  // Counts for tests and benchmarks.
+  // Counts for tests and benchmarks. The frame and physics-step lists hold the live components that
+  // have such a hook (see component.h); the others drop out after their first visit.
   int LiveComponentCount() const { return static_cast<int>(mComponents.size()); }
+  int FrameListSize() const { return static_cast<int>(mFrameList.size()); }
+  int PhysicsListSize() const { return static_cast<int>(mPhysicsList.size()); }
 
  private:
   friend class SceneObject;
@@ -115,11 +117,6 @@ class World {
   struct PendingDestroy {
     Ref<SceneObject> target;
     double dueTime;
-  };
-  struct Stage {
-    int token;
-    std::function<void()> pointer;
-    std::function<void(float)> physics;
   };
 
   void OnComponentAdded(Component& rComponent);
@@ -129,6 +126,9 @@ class World {
   void StepPhysics(float rScaledDelta);
   void StepFirstActive();
   void StepFrameUpdate();
+  // Calls rCall on each started, active component of rList; drops those whose base hook ran.
+  template <class TCall>
+  void VisitHooked(std::vector<Component*>& rList, bool Component::*rNoHook, TCall rCall);
   void StepEndOfFrame();
   void DestroyNow(std::vector<SceneObject*>& rTargets);
   void ExecuteSceneLoad();
@@ -137,9 +137,9 @@ class World {
   std::vector<std::unique_ptr<SceneObject>> mRoots;
   std::vector<Component*> mComponents;     // live components that had OnCreated, creation order
   std::vector<Component*> mPendingStart;   // created, waiting for OnFirstActive
+  std::vector<Component*> mFrameList;      // creation order; those without OnFrame drop out
+  std::vector<Component*> mPhysicsList;    // creation order; those without OnPhysicsStep drop out
   std::vector<PendingDestroy> mPendingDestroy;
-  std::vector<Stage> mStages;
-  int mNextStageToken = 1;
 
   SceneSource* mSceneSource = nullptr;
   std::string mActiveSceneName;
@@ -155,7 +155,8 @@ class World {
   Random mRandom;
   PrefsStore* mPrefs = nullptr;
   glm::vec2 mScreenSize{540.0f, 960.0f};
-  bool mInEndOfFrame = false;
+  // Last member: destroyed first, but ~World frees the scene objects before it (see world_system.h).
+  WorldSystems mSystems{*this};
 };
 
 }  // namespace eng

@@ -292,7 +292,8 @@ TEST_F(UiPointer, FirstTouchOverUi) {
 TEST_F(UiPointer, NoCanvasMeansNothingIsOverTheUi) {
   world.Destroy(*holder);
   Frame();
-  EXPECT_EQ(eng::UiPointerSystem::Of(world), nullptr);
+  ASSERT_NE(eng::UiPointerSystem::Of(world), nullptr);  // the World keeps its system
+  EXPECT_EQ(eng::UiPointerSystem::Of(world)->CanvasCount(), 0);
   EXPECT_FALSE(eng::IsPointOverUi(world, {10, 10}));
 }
 

@@ -15,6 +15,7 @@
 #include "engine/scene_object.h"
 #include "engine/transform.h"
 #include "engine/ui/ui_canvas.h"
+#include "engine/ui/ui_pointer.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
 #include "engine/ui/ui_text.h"
@@ -32,12 +33,6 @@ struct SpriteTexture {
   std::weak_ptr<const Sprite> sprite;
   GLuint texture = 0;
 };
-
-void CollectCanvases(SceneObject& rNode, std::vector<UiCanvas*>& rOut) {
-  if (!rNode.ActiveInHierarchy()) return;
-  if (UiCanvas* canvas = rNode.GetComponent<UiCanvas>()) rOut.push_back(canvas);
-  for (const auto& child : rNode.Children()) CollectCanvases(*child, rOut);
-}
 
 }  // namespace
 
@@ -224,13 +219,15 @@ void Renderer::Draw(World& rWorld, int rWidth, int rHeight) {
   glUniform1i(state.program.texture, 0);
   glUniform2f(state.program.screen, static_cast<float>(rWidth), static_cast<float>(rHeight));
 
-  std::vector<UiCanvas*> canvases;
-  for (const auto& root : rWorld.Roots()) CollectCanvases(*root, canvases);
-  std::stable_sort(canvases.begin(), canvases.end(),
-                   [](UiCanvas* rA, UiCanvas* rB) { return rA->SortOrder() < rB->SortOrder(); });
-  for (UiCanvas* canvas : canvases) {
-    canvas->Refresh();
-    state.DrawNode(canvas->Owner(), true);
+  // The pointer system's list is top-most first: draw it from the back.
+  if (const UiPointerSystem* pointers = UiPointerSystem::Of(rWorld)) {
+    const auto canvases = pointers->Canvases();
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+      UiCanvas* canvas = *it;
+      if (!canvas->Owner().ActiveInHierarchy()) continue;
+      canvas->Refresh();
+      state.DrawNode(canvas->Owner(), true);
+    }
   }
   glBindVertexArray(0);
   state.DropUnusedTextures();

@@ -21,7 +21,7 @@ UiCanvas::~UiCanvas() {
 void UiCanvas::OnCreated() {
   ApplyScreen();
   mRegisteredWith = &GetWorld();
-  UiPointerSystem::AddCanvasTo(GetWorld(), *this);
+  GetWorld().Systems().Ensure<UiPointerSystem>().AddCanvas(*this);
 }
 
 bool UiCanvas::SetReferenceResolution(glm::vec2 rResolution) {

@@ -1,7 +1,6 @@
 #include "engine/ui/ui_pointer.h"
 
 #include <algorithm>
-#include <memory>
 
 #include "engine/scene_object.h"
 #include "engine/trace.h"
@@ -25,17 +24,6 @@ std::string PathBelowCanvas(const SceneObject& rNode) {
 
 namespace {
 
-struct SystemEntry {
-  const World* world;
-  std::unique_ptr<UiPointerSystem> system;
-};
-
-// One system per World that has a canvas; main thread only, like the rest of the engine.
-std::vector<SystemEntry>& Systems() {
-  static std::vector<SystemEntry> systems;
-  return systems;
-}
-
 template <class TListener>
 SceneObject* NearestWith(SceneObject* rNode) {
   for (SceneObject* node = rNode; node != nullptr; node = node->Parent()) {
@@ -48,28 +36,18 @@ SceneObject* NearestWith(SceneObject* rNode) {
 
 }  // namespace
 
-UiPointerSystem::UiPointerSystem(World& rWorld) : mWorld(rWorld) {
+UiPointerSystem::UiPointerSystem(World& rWorld) : WorldSystem(rWorld), mWorld(rWorld) {
   mPointers.reserve(8);
   mScratch.reserve(8);
-  mStageToken = mWorld.AddPointerStage([this] { Dispatch(); });
 }
 
-UiPointerSystem::~UiPointerSystem() { mWorld.RemoveStage(mStageToken); }
+UiPointerSystem* UiPointerSystem::Of(const World& rWorld) { return rWorld.Systems().Get<UiPointerSystem>(); }
 
-UiPointerSystem* UiPointerSystem::Of(const World& rWorld) {
-  for (const SystemEntry& entry : Systems()) {
-    if (entry.world == &rWorld) return entry.system.get();
-  }
-  return nullptr;
-}
-
-void UiPointerSystem::AddCanvasTo(World& rWorld, UiCanvas& rCanvas) {
-  UiPointerSystem* system = Of(rWorld);
-  if (system == nullptr) {
-    Systems().push_back({&rWorld, std::make_unique<UiPointerSystem>(rWorld)});
-    system = Systems().back().system.get();
-  }
-  system->AddCanvas(rCanvas);
+void UiPointerSystem::RunStage(EFrameStage rStage, float rDelta) {
+  (void)rStage;
+  (void)rDelta;
+  // Nothing to hit without a canvas; presses go to the level alone.
+  if (!mCanvases.empty()) Dispatch();
 }
 
 void UiPointerSystem::AddCanvas(UiCanvas& rCanvas) {
@@ -79,11 +57,8 @@ void UiPointerSystem::AddCanvas(UiCanvas& rCanvas) {
 
 void UiPointerSystem::RemoveCanvas(UiCanvas& rCanvas) {
   std::erase(mCanvases, &rCanvas);
-  // Canvases die at the end of a frame or with their World, never inside the pointer stage, so the
-  // system can go with its last canvas here.
-  if (!mCanvases.empty() || mDispatching) return;
-  auto& systems = Systems();
-  std::erase_if(systems, [this](const SystemEntry& rEntry) { return rEntry.system.get() == this; });
+  // The last canvas gone: a press that went down over it ends with no one to tell.
+  if (mCanvases.empty()) mPointers.clear();
 }
 
 void UiPointerSystem::SortCanvases() {
@@ -202,7 +177,6 @@ void UiPointerSystem::OnUp(PointerState& rState, glm::vec2 rPosition) {
 }
 
 void UiPointerSystem::Dispatch() {
-  mDispatching = true;
   RefreshCanvases();
   mListenersRan = false;
   for (const PointerEvent& event : mWorld.GetInput().FrameEvents()) {
@@ -215,7 +189,6 @@ void UiPointerSystem::Dispatch() {
   }
   // What listeners changed is laid out before the rest of the frame reads it.
   if (mListenersRan) RefreshCanvases();
-  mDispatching = false;
 }
 
 bool IsPointOverUi(World& rWorld, glm::vec2 rScreen) {

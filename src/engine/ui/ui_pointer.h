@@ -12,16 +12,20 @@
 //   drag  -> the nearest object at or above the pressed widget with a drag listener; it begins once the
 //            pointer has moved kDragThreshold pixels from the press, moves with every move, ends at the
 //            release. Every listener component of the chosen object gets the event.
-// Listeners are interfaces a Component also derives from. The system exists while a canvas of its
-// World lives; the queries answer false without one. Positions are screen pixels, origin bottom-left.
+// Listeners are interfaces a Component also derives from. The system is one of its World's systems
+// (world_system.h), made when the first canvas is created; it keeps the World's list of live canvases,
+// which the renderer draws too. The queries answer false without a canvas. Positions are screen
+// pixels, origin bottom-left.
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include <glm/glm.hpp>
 
 #include "engine/handle.h"
 #include "engine/input.h"
+#include "engine/world_system.h"
 
 namespace eng {
 
@@ -59,18 +63,18 @@ class UiDragListener {
   virtual void OnUiDragEnd(const UiPointerData& rData) = 0;
 };
 
-class UiPointerSystem {
+class UiPointerSystem final : public WorldSystem {
  public:
   // Screen pixels a pressed pointer travels before a drag begins.
   static constexpr float kDragThreshold = 10.0f;
 
   explicit UiPointerSystem(World& rWorld);
-  ~UiPointerSystem();
-  UiPointerSystem(const UiPointerSystem&) = delete;
-  UiPointerSystem& operator=(const UiPointerSystem&) = delete;
 
-  // The system of a World, or nullptr while it has no canvas.
+  // The system of a World, or nullptr when it never had a canvas.
   static UiPointerSystem* Of(const World& rWorld);
+
+  FrameStageMask Stages() const override { return StageBit(EFrameStage::Pointer); }
+  void RunStage(EFrameStage rStage, float rDelta) override;
 
   // The top-most raycast target under the point, or nullptr. Uses the rects as they are: call
   // RefreshCanvases() first when the tree changed since the last frame's dispatch.
@@ -79,10 +83,12 @@ class UiPointerSystem {
   // Refreshes, then hit-tests.
   bool IsPointOverUi(glm::vec2 rScreen);
 
-  // Runs this frame's pointer events of the World's input; registered as the World's pointer stage.
+  // Runs this frame's pointer events of the World's input (the system's Pointer stage).
   void Dispatch();
 
   int CanvasCount() const { return static_cast<int>(mCanvases.size()); }
+  // The live canvases, top-most first (higher sort order, then the later created).
+  std::span<UiCanvas* const> Canvases() const { return mCanvases; }
 
  private:
   friend class UiCanvas;
@@ -99,7 +105,6 @@ class UiPointerSystem {
     Ref<SceneObject> dragTarget;   // gets the drag once it begins
   };
 
-  static void AddCanvasTo(World& rWorld, UiCanvas& rCanvas);
   void AddCanvas(UiCanvas& rCanvas);
   void RemoveCanvas(UiCanvas& rCanvas);
   void SortCanvases();
@@ -116,11 +121,9 @@ class UiPointerSystem {
   void Send(SceneObject* rTarget, TCall rCall);
 
   World& mWorld;
-  int mStageToken = 0;
   std::vector<UiCanvas*> mCanvases;  // top-most first; a canvas removes itself when it dies
   std::vector<PointerState> mPointers;
   std::vector<Ref<Component>> mScratch;
-  bool mDispatching = false;
   bool mListenersRan = false;  // since the last refresh during a dispatch
 };
 
