@@ -1,5 +1,7 @@
 #include "app/game_bootstrap.h"
 
+#include "app/component_types.h"
+
 #include <memory>
 #include <string>
 
@@ -59,6 +61,7 @@ bool Build(GameContext& rContext) {
     eng::Log::Error("the game needs a preferences store");
     return false;
   }
+  RegisterComponentTypes();
   std::shared_ptr<GameServices> services =
       GameServices::Create(world, rContext.assets, *world.Prefs(), rContext.options.dataDir);
   if (!services) return false;

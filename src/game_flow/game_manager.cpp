@@ -9,7 +9,6 @@
 #include "game_flow/game_data.h"
 #include "game_flow/ui_manager.h"
 #include "game_flow/ui_panel.h"
-#include "screens/view_gaming_panel.h"
 #include "sdk/analytics.h"
 #include "ui_framework/ov_controller.h"
 
@@ -34,7 +33,7 @@ void GameManager::SetCurStatus(EGameStatus rStatus) {
   eng::Trace::Emit("status", {{"status", GameStatusName(rStatus)}});
 }
 
-ViewGamingPanel* GameManager::GamingPanel() const { return dynamic_cast<ViewGamingPanel*>(mGamingPanel.Get()); }
+OV_AbstractModule* GameManager::GamingPanel() const { return dynamic_cast<OV_AbstractModule*>(mGamingPanel.Get()); }
 
 void GameManager::OnFirstActive() {
   eng::World& world = GetWorld();
@@ -78,7 +77,7 @@ void GameManager::GameStart() {
   OV_Controller* controller = UIManager::Instance();
   if (controller == nullptr) return;
   controller->OpenViewAndCloseOther(UIPanel::GamingPanel, true);
-  mGamingPanel = controller->GetViewModule<ViewGamingPanel>(UIPanel::GamingPanel);
+  mGamingPanel = controller->GetViewModule<OV_AbstractModule>(UIPanel::GamingPanel);
   SetCurStatus(EGameStatus::Gaming);
   // The manager outlives every scene change, but the callbacks must not run into a manager that a
   // restart destroyed: they hold a weak handle.

@@ -21,7 +21,7 @@ enum class EGameStatus { None = 0, Begin = 1, Gaming = 2, Complete = 3 };
 
 const char* GameStatusName(EGameStatus rStatus);
 
-class ViewGamingPanel;
+class OV_AbstractModule;
 
 class GameManager final : public Singleton_Mono<GameManager> {
  public:
@@ -30,7 +30,8 @@ class GameManager final : public Singleton_Mono<GameManager> {
 
   EGameStatus CurStatus() const { return mCurStatus; }
   void SetCurStatus(EGameStatus rStatus);
-  ViewGamingPanel* GamingPanel() const;
+  // The gaming panel's module, fetched when a level starts (none before).
+  OV_AbstractModule* GamingPanel() const;
 
   void GameBegin();
   void AddEvent();

@@ -8,7 +8,6 @@
 #include "engine/prefs/prefs_store.h"
 #include "engine/world.h"
 #include "game_flow/event_center.h"
-#include "game_flow/game_components.h"
 #include "game_flow/game_data.h"
 #include "game_flow/ui_manager.h"
 #include "sdk/analytics.h"
@@ -21,7 +20,6 @@ std::unique_ptr<GameServices> GameServices::Create(eng::World& rWorld, const std
     eng::Log::Error("the asset folder " + rAssets.string() + " does not exist");
     return nullptr;
   }
-  RegisterGameComponents();
   std::unique_ptr<GameServices> services(new GameServices(rWorld));
   services->mResources = std::make_unique<eng::ResourcesStore>(rWorld, rAssets);
   services->mScenes = std::make_unique<eng::AssetSceneSource>(*services->mResources);

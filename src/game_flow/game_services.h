@@ -1,7 +1,7 @@
 // GameServices: everything the game needs around a World, built in one place for the program and for
 // tests: the resources store over the asset folder, the scene build list from Project.json, the view
-// framework's template store, the registered component types, the player data bound to a preferences
-// store and analytics writing into the data folder. Create() answers nullptr after one error line
+// framework's template store, the player data bound to a preferences store and analytics writing into
+// the data folder. The component types must be registered first (the program's start-up does it). Create() answers nullptr after one error line
 // when the asset folder or its Project.json is unusable. Destroy the services before the World and
 // the preferences store; the destructor unbinds the player data and the template store.
 #pragma once

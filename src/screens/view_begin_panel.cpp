@@ -9,7 +9,6 @@
 #include "engine/ui/ui_toggle.h"
 #include "game_flow/game_data.h"
 #include "game_flow/game_manager.h"
-#include "game_flow/ui_manager.h"
 #include "game_flow/ui_panel.h"
 #include "screens/level_progress_bar.h"
 #include "ui_framework/ov_controller.h"
@@ -55,9 +54,7 @@ void ViewBeginPanel::OnClickStartBtn() {
 }
 
 void ViewBeginPanel::OnClickSkinBtn() {
-  OV_ModuleConnector* connector = ViewConnector();
-  OV_Controller* controller = connector != nullptr ? connector->ViewManager() : nullptr;
-  if (controller == nullptr) controller = UIManager::Instance();
+  OV_Controller* controller = ViewController();
   if (controller == nullptr) return;
   // Opening the store closes this panel first; should the store fail to open (its template missing
   // or broken, already logged), the player would face an empty screen, so the shop screen returns.

@@ -9,7 +9,6 @@
 #include "engine/ui/ui_rect.h"
 #include "game_flow/game_data.h"
 #include "game_flow/game_manager.h"
-#include "game_flow/ui_manager.h"
 #include "game_flow/ui_panel.h"
 #include "ui_framework/ov_controller.h"
 
@@ -78,9 +77,6 @@ void ViewGameFailPanel::PlayLevel(int rAdvance) {
   if (rAdvance != 0) GameData::SetCurGameLevel(GameData::CurGameLevel() + rAdvance);
   // This panel covers the whole screen and would keep the next try from being played; the gaming
   // panel takes its place (closing this one) before the scene changes.
-  OV_ModuleConnector* connector = ViewConnector();
-  OV_Controller* controller = connector != nullptr ? connector->ViewManager() : nullptr;
-  if (controller == nullptr) controller = UIManager::Instance();
-  if (controller != nullptr) controller->OpenViewAndCloseOther(UIPanel::GamingPanel, true);
+  if (OV_Controller* controller = ViewController()) controller->OpenViewAndCloseOther(UIPanel::GamingPanel, true);
   manager->LoadSceneByLevel();
 }

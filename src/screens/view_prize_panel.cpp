@@ -1,6 +1,5 @@
 #include "screens/view_prize_panel.h"
 
-#include "game_flow/ui_manager.h"
 #include "game_flow/ui_panel.h"
 #include "ui_framework/ov_controller.h"
 
@@ -17,9 +16,7 @@ void ViewPrizePanel::OnClickCollectPrizeBtn() {
   OV_ModuleConnector* connector = ViewConnector();
   // A second press while the panel is already closing collects nothing more.
   if (connector == nullptr || !connector->isOpen) return;
-  OV_Controller* controller = connector->ViewManager();
-  if (controller == nullptr) controller = UIManager::Instance();
-  if (controller != nullptr) {
+  if (OV_Controller* controller = ViewController()) {
     if (IMultiplePartUI* part = FindMultiplePartUI(*controller)) part->OpenMultiplePartUI();
   }
   connector->CloseView();

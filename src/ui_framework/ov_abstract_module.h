@@ -24,6 +24,7 @@
 #include "ui_framework/ov_bindings.h"
 #include "ui_framework/ov_view_data.h"
 
+class OV_Controller;
 class OV_ModuleConnector;
 
 // The values of one open, by OV_ViewData::code (a later bag with the same code replaces an earlier one).
@@ -35,6 +36,9 @@ class OV_AbstractModule : public eng::Component {
   bool IsActiveUIBinder = true;
 
   OV_ModuleConnector* ViewConnector() const;
+  // The controller of this module's view, or the primary controller when the view has none; nullptr
+  // when there is no controller at all.
+  OV_Controller* ViewController() const;
 
   // The binding table of the module's class (empty by default).
   virtual const OV_BindingTable& GetBindingTable() const;

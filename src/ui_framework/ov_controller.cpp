@@ -3,6 +3,7 @@
 #include "ui_framework/ov_controller.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/log.h"
 #include "engine/trace.h"
@@ -17,9 +18,18 @@ bool IsLiveView(const OV_AbstractView* rView) { return rView != nullptr && !rVie
 
 }  // namespace
 
-OV_Controller::OV_Controller(OV_IViewConfig* rGameViewConfig, eng::SceneObject& rParent) { Init(rGameViewConfig, rParent); }
+namespace {
+std::vector<OV_Controller*> gLiveControllers;  // creation order; main thread only
+}  // namespace
 
-OV_Controller::~OV_Controller() = default;
+OV_Controller::OV_Controller(OV_IViewConfig* rGameViewConfig, eng::SceneObject& rParent) {
+  gLiveControllers.push_back(this);
+  Init(rGameViewConfig, rParent);
+}
+
+OV_Controller::~OV_Controller() { std::erase(gLiveControllers, this); }
+
+OV_Controller* OV_Controller::Primary() { return gLiveControllers.empty() ? nullptr : gLiveControllers.back(); }
 
 std::unique_ptr<OV_Controller> OV_Controller::InstantiateViewManager(OV_IViewConfig* rGameViewConfig, eng::SceneObject& rParent) {
   return std::make_unique<OV_Controller>(rGameViewConfig, rParent);

@@ -32,6 +32,9 @@ class OV_Controller {
   OV_Controller& operator=(const OV_Controller&) = delete;
 
   static std::unique_ptr<OV_Controller> InstantiateViewManager(OV_IViewConfig* rGameViewConfig, eng::SceneObject& rParent);
+  // The newest live controller (the game has one), or nullptr: what a module falls back to when its
+  // view was not made by a controller.
+  static OV_Controller* Primary();
 
   // Runs from the constructor. Called again, it destroys every pooled view first, then starts over
   // with a new event bus and an empty pool.

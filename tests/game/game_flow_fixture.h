@@ -2,6 +2,8 @@
 // analytics in a temporary folder, and a recorder of the trace events the game emits.
 #pragma once
 
+#include "game_types.h"
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -44,6 +46,7 @@ class GameFlowTest : public enginetest::WorldTest {
 
   // Builds the game and runs frames until the shop scene has loaded.
   void StartGame() {
+    gametest::RegisterGameTypes();
     services = GameServices::Create(world, TAILOR_ASSETS_DIR, prefs, mDataDir.Path());
     ASSERT_NE(services, nullptr);
     ASSERT_TRUE(services->Boot());

@@ -23,7 +23,7 @@
 #include "engine/platform/headless/headless_driver.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/ui/ui.h"
-#include "game_flow/game_components.h"
+#include "game_types.h"
 #include "game_flow/game_data.h"
 #include "game_flow/ui_manager.h"
 #include "ui_framework/ov_controller.h"
@@ -74,7 +74,7 @@ inline bool IsViewOpen(std::string_view rTable) {
 class PanelTest : public enginetest::WorldTest {
  protected:
   PanelTest() {
-    RegisterGameComponents();
+    gametest::RegisterGameTypes();
     GameData::Bind(&prefs);
     eng::SceneObject& uiRoot = world.CreateObject("UIRoot");
     canvasObject = &world.CreateObject("Canvas", &uiRoot);

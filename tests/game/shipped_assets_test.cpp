@@ -3,7 +3,7 @@
 
 #include "engine/assets/asset_scene_source.h"
 #include "engine/assets/resources_store.h"
-#include "game_flow/game_components.h"
+#include "game_types.h"
 #include "world_fixture.h"
 
 namespace {
@@ -11,7 +11,7 @@ namespace {
 using ShippedAssets = enginetest::WorldTest;
 
 TEST_F(ShippedAssets, EverySceneBuilds) {
-  RegisterGameComponents();
+  gametest::RegisterGameTypes();
   eng::ResourcesStore shipped(world, TAILOR_ASSETS_DIR);
   eng::AssetSceneSource scenes(shipped);
   ASSERT_TRUE(scenes.LoadProject());

@@ -7,7 +7,7 @@
 #include "engine/assets/resources_store.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/ui/ui_canvas.h"
-#include "game_flow/game_components.h"
+#include "game_types.h"
 #include "game_flow/game_data.h"
 #include "game_flow/ui_config.h"
 #include "ui_framework/ov_controller.h"
@@ -19,7 +19,7 @@ namespace {
 class UIConfigTest : public enginetest::WorldTest {
  protected:
   UIConfigTest() {
-    RegisterGameComponents();
+    gametest::RegisterGameTypes();
     OV_SetTemplateStore(&templates);
     GameData::Bind(&prefs);
     auto& root = world.CreateObject("UIRoot");

@@ -1,14 +1,9 @@
-#include "game_flow/game_components.h"
-
 #include "engine/assets/component_registry.h"
-#include "engine/physics/physics.h"
-#include "engine/ui/ui_fields.h"
 #include "engine/ui/ui_handlers.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
-#include "game_flow/game_manager.h"
-#include "game_flow/sdk_manager.h"
 #include "screens/level_progress_bar.h"
+#include "screens/screens.h"
 #include "screens/view_begin_panel.h"
 #include "screens/view_game_fail_panel.h"
 #include "screens/view_gaming_panel.h"
@@ -16,16 +11,7 @@
 #include "screens/view_switch_mask_panel.h"
 #include "ui_framework/ov_resources_templates.h"
 
-void RegisterGameComponents() {
-  eng::RegisterUiComponents();
-  eng::RegisterPhysicsComponents();
-  RegisterUiFrameworkComponents();
-
-  eng::RegisterComponent<GameManager>("GameManager")
-      .Field("startSceneIndex", &GameManager::startSceneIndex)
-      .Field("DontDestroy", &GameManager::DontDestroy);
-  eng::RegisterComponent<SDKManager>("SDKManager");
-
+void RegisterScreens() {
   OV_RegisterModule<ViewGamingPanel>("ViewGamingPanel");
   OV_RegisterModule<ViewSwitchMaskPanel>("ViewSwitchMaskPanel");
 

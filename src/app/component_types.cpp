@@ -1,0 +1,17 @@
+#include "app/component_types.h"
+
+#include "engine/engine_components.h"
+#include "game_flow/game_flow.h"
+#include "screens/screens.h"
+#include "ui_framework/ov_resources_templates.h"
+
+namespace app {
+
+void RegisterComponentTypes() {
+  eng::RegisterEngineComponents();
+  RegisterUiFrameworkComponents();
+  RegisterGameFlowComponents();
+  RegisterScreens();
+}
+
+}  // namespace app
