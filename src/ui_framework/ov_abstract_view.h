@@ -41,7 +41,8 @@ class OV_AbstractView : public eng::Component {
   // Assigns the controller unless one is already assigned.
   void SetViewManager(OV_Controller* rViewManager);
 
-  // Sends the values under rCode on the controller's event bus; an error without a controller.
+  // Sends the values under rCode on the controller's event bus; an error without a controller. An
+  // EventArg given alone is sent as it is (a copy of a const one), not wrapped as one value.
   template <class... TValues>
   void SendEvent(int32_t rCode, TValues&&... rValues) {
     EventArg arg(std::forward<TValues>(rValues)...);

@@ -44,7 +44,7 @@ class OV_UIEventManager {
   void SendEvent(int32_t rCode, EventArg&& rEventArg) { SendEvent(rCode, rEventArg); }
   // Builds one EventArg from the values and sends it.
   template <class... TValues>
-    requires(!(sizeof...(TValues) == 1 && (std::is_same_v<std::remove_cvref_t<TValues>, EventArg> && ...)))
+    requires ov_detail::NotOneEventArg<TValues...>
   void SendEvent(int32_t rCode, TValues&&... rValues) {
     EventArg arg(std::forward<TValues>(rValues)...);
     SendEvent(rCode, arg);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <any>
+#include <type_traits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,9 +35,20 @@ class OV_ViewData {
   std::vector<std::any> values;
 };
 
+class EventArg;
+
+namespace ov_detail {
+// One argument that is itself an EventArg (of any constness or value category) is a copy or a move,
+// never a list of one value: without this the value list would win over the copy constructor for a
+// non-const EventArg and wrap it, recursing without end.
+template <class... TValues>
+concept NotOneEventArg = !(sizeof...(TValues) == 1 && (std::is_same_v<std::remove_cvref_t<TValues>, EventArg> && ...));
+}  // namespace ov_detail
+
 class EventArg {
  public:
   template <class... TValues>
+    requires ov_detail::NotOneEventArg<TValues...>
   explicit EventArg(TValues&&... rValues) : values{ov_detail::MakeValue(std::forward<TValues>(rValues))...} {}
 
   // The value at rIndex as a T; an index at or past the end, or none, gives T{}.

@@ -2,6 +2,7 @@
 // the exact error lines of every problem, and the order in which modules are bound and initialised.
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -47,6 +48,10 @@ class ProbeModule : public OV_AbstractModule {
     rArg.values[0] = rArg.GetValue<int>(0) + 1;  // the handlers after this one see the change
   }
   void OnEventConst(const EventArg& rArg) const { const_cast<ProbeModule*>(this)->received.push_back(rArg.GetValue<int>(0)); }
+  void OnEventMoved(EventArg&& rArg) {
+    EventArg mine(std::move(rArg));
+    received.push_back(static_cast<int>(mine.values.size()) * 100 + mine.GetValue<int>(0));
+  }
   void OnEventNoParameter() {}
   void OnEventTwo(EventArg& /*rArg*/, int /*rMore*/) {}
   void OnEventWrongKind(int /*rValue*/) {}
@@ -300,6 +305,40 @@ TEST_F(BindingTest, EventHandlers) {
   view->SendEvent(5, 20);
   EXPECT_EQ(probe.received, (std::vector<int>{10, 11, 20, 21}));
   EXPECT_EQ(probe.ViewConnector()->EventDict().at(5).size(), 2u);
+}
+
+// Copying or forwarding an EventArg is a copy, never a one-value list wrapping it (which used to
+// recurse until the stack ran out): a table over the three ways it happens.
+TEST_F(BindingTest, EventArgsCopyAndForwardAsThemselves) {
+  table = {P::BindEvent(OV_MEMBER(P, OnEventMoved), 7)};
+  ProbeModule& probe = Open();
+  OV_AbstractView* view = controller->GetView<OV_AbstractView>("Probe");
+  struct Case {
+    const char* name;
+    std::function<void(EventArg&)> run;  // gets a non-const EventArg {3, "x"}
+    std::vector<int> received;           // values count * 100 + first value, per handler call
+  };
+  const std::vector<Case> cases = {
+      {"copy of a non-const EventArg",
+       [](EventArg& rArg) {
+         EventArg copy(rArg);
+         EXPECT_EQ(copy.values.size(), 2u);
+         EXPECT_EQ(copy.GetValue<int>(0), 3);
+         EXPECT_EQ(copy.GetValue<std::string>(1), "x");
+       },
+       {}},
+      {"bus send of a non-const EventArg", [this](EventArg& rArg) { controller->EventManager().SendEvent(7, rArg); }, {203}},
+      {"view send of a non-const EventArg", [view](EventArg& rArg) { view->SendEvent(7, rArg); }, {203}},
+      {"view send of a const EventArg", [view](EventArg& rArg) { view->SendEvent(7, std::as_const(rArg)); }, {203}},
+      {"handler taking EventArg&&", [this](EventArg& rArg) { controller->EventManager().SendEvent(7, std::move(rArg)); }, {203}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    probe.received.clear();
+    EventArg arg(3, "x");
+    c.run(arg);
+    EXPECT_EQ(probe.received, c.received);
+  }
 }
 
 TEST_F(BindingTest, DestroyedViewLeavesTheBus) {
