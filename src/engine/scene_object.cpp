@@ -126,7 +126,7 @@ void SceneObject::SetParent(SceneObject* rParent, bool rKeepWorld) {
   }
   const glm::vec3 worldPosition = mTransform.Position();
   const glm::quat worldRotation = mTransform.Rotation();
-  const glm::vec3 worldScale = mTransform.LossyScale();
+  const glm::mat3 worldLinear(mTransform.LocalToWorld());
 
   std::unique_ptr<SceneObject> self = DetachFromParent();
   if (rParent != nullptr) {
@@ -139,10 +139,7 @@ void SceneObject::SetParent(SceneObject* rParent, bool rKeepWorld) {
   if (rKeepWorld) {
     mTransform.SetPosition(worldPosition);
     mTransform.SetRotation(worldRotation);
-    const glm::vec3 parentScale = rParent != nullptr ? rParent->mTransform.LossyScale() : glm::vec3(1.0f);
-    mTransform.SetLocalScale(glm::vec3(parentScale.x != 0 ? worldScale.x / parentScale.x : worldScale.x,
-                                       parentScale.y != 0 ? worldScale.y / parentScale.y : worldScale.y,
-                                       parentScale.z != 0 ? worldScale.z / parentScale.z : worldScale.z));
+    mTransform.SetLocalScale(mTransform.LocalScaleFor(worldLinear));
   }
   if (!mLive) return;
   std::vector<Ref<Component>> turnedOn;

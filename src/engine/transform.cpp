@@ -73,8 +73,27 @@ glm::quat Transform::Rotation() const {
 }
 
 glm::vec3 Transform::LossyScale() const {
-  const Transform* parent = Parent();
-  return parent == nullptr ? mLocalScale : parent->LossyScale() * mLocalScale;
+  if (Parent() == nullptr) return mLocalScale;
+  const glm::mat3 inOwnFrame = glm::mat3_cast(glm::inverse(Rotation())) * glm::mat3(LocalToWorld());
+  return {inOwnFrame[0][0], inOwnFrame[1][1], inOwnFrame[2][2]};
+}
+
+glm::vec3 Transform::LocalScaleFor(const glm::mat3& rWorldLinear) const {
+  // Wanted: parent * rotation * scale = world, so scale = rotation^-1 * parent^-1 * world, whose
+  // diagonal is the closest scale when the product is not diagonal (shear from a scaled parent).
+  glm::mat3 local = rWorldLinear;
+  if (const Transform* parent = Parent()) {
+    const glm::mat3 parentLinear(parent->LocalToWorld());
+    if (std::abs(glm::determinant(parentLinear)) < 1e-12f) {
+      // A parent flattened to nothing (a scale of 0): no local scale can undo it; keep the world
+      // scale as the local one so the object comes back whole when the parent grows again.
+      const glm::mat3 own = glm::mat3_cast(glm::inverse(parent->Rotation() * mLocalRotation)) * rWorldLinear;
+      return {own[0][0], own[1][1], own[2][2]};
+    }
+    local = glm::inverse(parentLinear) * rWorldLinear;
+  }
+  const glm::mat3 inOwnFrame = glm::mat3_cast(glm::inverse(mLocalRotation)) * local;
+  return {inOwnFrame[0][0], inOwnFrame[1][1], inOwnFrame[2][2]};
 }
 
 void Transform::SetPosition(const glm::vec3& rWorldPosition) {

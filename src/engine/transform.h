@@ -36,8 +36,13 @@ class Transform {
   glm::vec3 Position() const;
   glm::quat Rotation() const;
   glm::vec3 EulerAngles() const { return QuatToEuler(Rotation()); }
-  // Product of the local scales up the chain; exact only without rotated non-uniform parents.
+  // The world scale along this object's own axes: the world matrix seen in the object's world
+  // rotation, its diagonal. Exact whenever the world matrix has no shear (a rotated child under a
+  // non-uniformly scaled parent has some, which no scale can show); the best axis-aligned fit then.
   glm::vec3 LossyScale() const;
+  // The local scale that, with the current local rotation under the current parent, best gives a
+  // world linear part of rWorldLinear (the rotation and scale of a world matrix).
+  glm::vec3 LocalScaleFor(const glm::mat3& rWorldLinear) const;
   void SetPosition(const glm::vec3& rWorldPosition);
   void SetRotation(const glm::quat& rWorldRotation);
   void SetEulerAngles(const glm::vec3& rDegrees) { SetRotation(EulerToQuat(rDegrees)); }
