@@ -192,6 +192,8 @@ std::string PrepareDataDir(const Options& rOptions) {
   return "";
 }
 
+std::filesystem::path SourceTreeAssets() { return TAILOR_SOURCE_ASSETS_DIR; }
+
 std::filesystem::path FindAssetsDir(const Options& rOptions, std::string& rError) {
   if (rOptions.assets) return *rOptions.assets;
   std::vector<std::filesystem::path> candidates;
@@ -200,14 +202,12 @@ std::filesystem::path FindAssetsDir(const Options& rOptions, std::string& rError
     candidates.push_back(programDir / "assets");
     candidates.push_back(programDir.parent_path() / "share" / "tailor-shop" / "assets");
   }
-#ifdef TAILOR_SOURCE_ASSETS_DIR
-  candidates.push_back(TAILOR_SOURCE_ASSETS_DIR);
-#endif
   std::filesystem::path above = programDir;
   for (int level = 0; level < 3 && above.has_relative_path(); ++level) {
     above = above.parent_path();
     candidates.push_back(above / "assets");
   }
+  if (!rOptions.sourceAssets.empty()) candidates.push_back(rOptions.sourceAssets);
   std::string looked;
   for (const std::filesystem::path& candidate : candidates) {
     std::error_code error;

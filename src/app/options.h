@@ -24,11 +24,17 @@ struct Environment {
   static Environment FromProcess(const char* rArgv0);
 };
 
+// The asset folder of the source tree this program was built from.
+std::filesystem::path SourceTreeAssets();
+
 struct Options {
   bool headless = false;
   std::filesystem::path dataDir;                // resolved: --data-dir or the per-user default
   std::optional<std::filesystem::path> assets;  // --assets; otherwise found beside the program
   std::filesystem::path executable;
+  // The source tree's assets the build was configured from, the last place the program looks
+  // (a build folder outside the source tree); empty: not looked for.
+  std::filesystem::path sourceAssets = SourceTreeAssets();
   std::optional<std::filesystem::path> trace;
   std::optional<std::filesystem::path> script;
   bool autoplay = false;
@@ -52,9 +58,10 @@ ParsedOptions ParseOptions(const std::vector<std::string>& rArguments, const Env
 std::string PrepareDataDir(const Options& rOptions);
 
 // --assets, or the first folder holding Project.json among: <program dir>/assets,
-// <program dir>/../share/tailor-shop/assets, the source tree's assets when the build names it
-// (TAILOR_SOURCE_ASSETS_DIR), and assets/ beside each of the three folders above the program (a build
-// tree inside the source tree, build/<preset>/src/tailor). Empty with rError set when none is found.
+// <program dir>/../share/tailor-shop/assets, assets/ beside each of the three folders above the
+// program (a build tree inside the source tree, build/<preset>/src/tailor), and the source tree's
+// assets (Options::sourceAssets, for a build configured elsewhere). Empty with rError set when none
+// is found.
 std::filesystem::path FindAssetsDir(const Options& rOptions, std::string& rError);
 
 }  // namespace app

@@ -235,6 +235,7 @@ class AssetsLookup : public ::testing::Test {
   app::Options WithProgram(const std::filesystem::path& rProgram) {
     app::Options options;
     options.executable = rProgram;
+    options.sourceAssets.clear();  // only the folders the test makes
     return options;
   }
   TempFolder root;
@@ -268,6 +269,17 @@ TEST_F(AssetsLookup, AFolderWithoutProjectJsonDoesNotCount) {
             std::string::npos)
       << error;
   EXPECT_NE(error.find("pass --assets DIR"), std::string::npos);
+}
+
+// A build configured outside the source tree (cmake -S . -B /elsewhere) still finds the source's
+// assets, after every folder near the program.
+TEST_F(AssetsLookup, ABuildOutsideTheSourceTreeFallsBackToTheSourceAssets) {
+  app::Options options;
+  options.executable = root / "elsewhere/build/src/tailor";
+  std::string error;
+  EXPECT_EQ(app::FindAssetsDir(options, error), std::filesystem::path(TAILOR_ASSETS_DIR).lexically_normal()) << error;
+  MakeAssets(root / "elsewhere/build/src/assets");
+  EXPECT_EQ(app::FindAssetsDir(options, error), root / "elsewhere/build/src/assets");
 }
 
 TEST_F(AssetsLookup, TheAssetsOptionWins) {
