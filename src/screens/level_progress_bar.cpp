@@ -33,7 +33,7 @@ void LevelItem::LevelItemSetActive(int rLevel, bool rIsActive) {
   }
 }
 
-void LevelProgressBar::OnCreated() {
+void LevelProgressBar::OnFirstActive() {
   mAllLevelItems.clear();
   CollectItems(Owner(), mAllLevelItems);
   SetUILevelProgress();

@@ -36,5 +36,6 @@ class LevelProgressBar final : public eng::Component {
   void SetUILevelProgress();
 
  protected:
-  void OnCreated() override;
+  // Before its first frame, so after the start-up that opened the panel has written the start level.
+  void OnFirstActive() override;
 };

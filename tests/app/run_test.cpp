@@ -258,6 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](app::Options& rOptions, app::GameBootstrap& rBootstrap, const std::filesystem::path& rFolder) {
                      rBootstrap.needsAssets = true;
                      rOptions.executable = rFolder / "bin/tailor";
+                     rOptions.sourceAssets.clear();
                    },
                    1, "no asset folder found (looked for Project.json in "},
         RefusedRun{"DataFolderCannotBeMade",

@@ -53,6 +53,7 @@ TEST_P(BeginPanelBlocks, DayCaptionFillAndItems) {
   prefs.SetInt("GameLevel", c.savedLevel);
   ViewBeginPanel* panel = Open();
   ASSERT_NE(panel, nullptr);
+  Frame();  // the bar draws when it first becomes active, before its first frame
   LevelProgressBar* bar = panel->mLevelProgressBar.Get();
   ASSERT_NE(bar, nullptr);
   ASSERT_NE(bar->greenBar.Get(), nullptr);
@@ -89,6 +90,7 @@ TEST_F(BeginPanelTest, NegativeSavedLevelShowsTheFirstBlockAndSaysWhy) {
   prefs.SetInt("GameLevel", -3);
   ViewBeginPanel* panel = Open();
   ASSERT_NE(panel, nullptr);
+  Frame();
   EXPECT_TRUE(log.Contains("LevelProgressBar: the saved level -3 is negative; showing the first block of levels", eng::ELogLevel::Error));
   EXPECT_EQ(panel->mLevelProgressBar->greenBar->FillAmount(), 0.0f);
   EXPECT_EQ(panel->mLevelProgressBar->mAllLevelItems.front()->levelText->Text(), "1");

@@ -10,6 +10,10 @@
 #include "game_flow/ui_config.h"
 #include "game_flow/ui_manager.h"
 #include "game_flow_fixture.h"
+#include "engine/ui/ui_image.h"
+#include "game_flow/ui_panel.h"
+#include "screens/level_progress_bar.h"
+#include "screens/view_begin_panel.h"
 #include "screens/view_gaming_panel.h"
 #include "ui_framework/ov_controller.h"
 
@@ -62,6 +66,23 @@ TEST_F(GameFlowTest, ConfiguredStartLevelOverwritesTheSavedCounter) {
   GameManager::SetStartLevelOverride(5);
   StartGame();
   EXPECT_EQ(GameData::CurGameLevel(), 5);
+}
+
+// The begin panel opens during start-up before the start level is written; its level bar draws when
+// it first becomes active, so it shows the level the run starts at, not the saved one.
+TEST_F(GameFlowTest, BeginPanelLevelBarShowsTheStartLevel) {
+  prefs.SetInt("GameLevel", 12);
+  GameManager::SetStartLevelOverride(5);
+  StartGame();
+  Frame();  // the panel opened in the frame the shop loaded; its bar draws before its first update
+  auto* panel = UIManager::Instance()->GetViewModule<ViewBeginPanel>(UIPanel::BeginPanel);
+  ASSERT_NE(panel, nullptr);
+  LevelProgressBar* bar = panel->mLevelProgressBar.Get();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_FLOAT_EQ(bar->greenBar->FillAmount(), 5.0f / 29.0f);
+  ASSERT_EQ(bar->mAllLevelItems.size(), 30u);
+  EXPECT_TRUE(bar->mAllLevelItems[5]->activeImage->Owner().ActiveSelf());
+  EXPECT_FALSE(bar->mAllLevelItems[6]->activeImage->Owner().ActiveSelf());
 }
 
 struct LevelCase {
