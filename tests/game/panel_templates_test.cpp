@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/ui/ui_circle_mask.h"
+
 #include "engine/ui/ui.h"
 #include "panel_test_fixture.h"
 #include "screens/view_begin_panel.h"
@@ -115,6 +117,43 @@ TEST_F(SwitchMaskTemplate, MaskCoversTheScreenWithTheCircleMaterial) {
   const eng::UiBox box = eng::UiRect::Of(mask.Owner())->ScreenBox();
   EXPECT_EQ(box.min, glm::vec2(0.0f));
   EXPECT_EQ(box.size, world.ScreenSize());
+}
+
+// The circle follows the panel's whole schedule on any screen shape: clear at its first and last
+// frames, covered at the switch, and shrinking or growing by a steady share of the screen each step.
+TEST_F(SwitchMaskTemplate, CircleIsClearAtBothEndsAndMovesSmoothlyOnAnyAspect) {
+  for (const glm::vec2 screen : {glm::vec2(1080, 1920), glm::vec2(1920, 1080), glm::vec2(540, 960)}) {
+    SCOPED_TRACE(std::to_string(screen.x) + "x" + std::to_string(screen.y));
+    world.SetScreenSize(screen);
+    ASSERT_NE(Controller().OpenViewAndCloseOther("SwitchMaskPanel", true, OV_ViewData("Data", std::function<void()>{}, std::function<void()>{})), nullptr);
+    eng::UiImage& mask = WidgetComponent<eng::UiImage>("SwitchMaskPanel/Mask");
+    const eng::UiRect& rect = *eng::UiRect::Of(mask.Owner());
+    const eng::UiBox box = rect.LocalBox();
+    const float farthest = 0.5f * glm::length(box.size);  // from the centre to a corner
+    auto radius = [&] { return eng::CircleMaskRadius(mask.Material(), rect.LocalBox()); };
+    EXPECT_GE(radius(), farthest);  // as the panel opens
+    std::vector<float> radii;
+    const eng::Ref<eng::UiImage> alive(&mask);
+    // One entry per step of the panel's own (each step moves the slider).
+    for (int frame = 0; frame < 200 && !alive.IsNone(); ++frame) {
+      const float slider = *mask.Material().GetFloat("_Slider");
+      Frame();
+      if (!alive.IsNone() && *mask.Material().GetFloat("_Slider") != slider) radii.push_back(radius());
+    }
+    ASSERT_GE(radii.size(), 45u);
+    EXPECT_GE(radii[0], farthest);   // step 1: the whole screen still clear
+    EXPECT_LT(radii[19], 0.0f);      // step 20: covered, not even the centre shows
+    EXPECT_GE(radii[44], farthest);  // step 45, the last shown: clear again
+    for (size_t i = 1; i < 19; ++i) {
+      EXPECT_LT(radii[i], radii[i - 1]);
+      EXPECT_LE(radii[i - 1] - radii[i], 0.1f * farthest);  // no jump of more than a tenth
+    }
+    for (size_t i = 21; i < 45; ++i) {
+      EXPECT_GE(radii[i], radii[i - 1]);
+      EXPECT_LE(radii[i] - radii[i - 1], 0.1f * farthest);
+    }
+    Frame();
+  }
 }
 
 }  // namespace

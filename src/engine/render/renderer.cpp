@@ -15,6 +15,7 @@
 #include "engine/scene_object.h"
 #include "engine/transform.h"
 #include "engine/ui/ui_canvas.h"
+#include "engine/ui/ui_circle_mask.h"
 #include "engine/ui/ui_pointer.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
@@ -27,7 +28,6 @@ namespace {
 // A soft dusk blue under the UI until the 3D scene is drawn: mid-dark, so the panels' white texts,
 // authored to stand over the shop, stay readable.
 constexpr glm::vec4 kBackground{0.33f, 0.45f, 0.56f, 1.0f};
-constexpr const char* kCircleMaskShader = "UI/CircleMask";
 
 struct SpriteTexture {
   std::weak_ptr<const Sprite> sprite;
@@ -110,9 +110,9 @@ struct Renderer::State {
     const UiMaterial& material = rImage.Material();
     if (material.Shader() == kCircleMaskShader) {
       const glm::vec4 center = material.GetVector("_Center").value_or(glm::vec4(0.0f));
-      const float diameter = material.GetFloat("_Slider").value_or(0.0f);
+      const UiRect* rect = UiRect::Of(rImage.Owner());
       glUniform2f(program.maskCenter, center.x, center.y);
-      glUniform1f(program.maskRadius, std::max(diameter, 0.0f) * 0.5f);
+      glUniform1f(program.maskRadius, CircleMaskRadius(material, rect != nullptr ? rect->LocalBox() : UiBox{}));
       Submit(model, white, render::EDrawMode::CircleMask);
       return;
     }
