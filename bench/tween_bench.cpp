@@ -84,8 +84,9 @@ void BM_Tween10kMoveWholeFrame(benchmark::State& rState) {
 }
 BENCHMARK(BM_Tween10kMoveWholeFrame);
 
-// Churn: each frame starts 1,000 short tweens with a small action and completes the 1,000 of the
-// frame before. Once the pool has grown, starting a tween whose functions fit the small buffer of
+// Churn: each frame starts 1,000 float tweens of 0.01 s, shorter than the frame, each with a small
+// completion action, and the same frame's advance completes all of them (completions_per_frame reads
+// 1,000). Once the pool has grown, starting a tween whose functions fit the small buffer of
 // std::function allocates nothing either (allocs_per_start).
 void BM_Tween1kStartAndCompletePerFrame(benchmark::State& rState) {
   constexpr int kPerFrame = 1000;
