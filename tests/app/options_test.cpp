@@ -226,68 +226,54 @@ TEST(DataFolder, IsCreatedWhenMissingAndANamedReasonWhenItCannotBe) {
 
 // --- the asset folder beside the program ---
 
-class AssetsLookup : public ::testing::Test {
- protected:
-  void MakeAssets(const std::filesystem::path& rFolder) {
-    std::filesystem::create_directories(rFolder);
-    WriteFile(rFolder / "Project.json", "{}");
-  }
-  app::Options WithProgram(const std::filesystem::path& rProgram) {
+// Where the program looks for its assets, as one table: the folders each case makes (those ending in
+// "assets" get a Project.json; others are plain folders), the program's place, and what is found.
+// "@source" stands for the source tree's assets that the build names.
+TEST(AssetsLookup, FindsTheFirstFolderWithAProjectInOrder) {
+  struct Case {
+    const char* label;
+    std::vector<std::string> assets;   // folders made with a Project.json
+    std::vector<std::string> folders;  // folders made empty
+    const char* program;
+    bool sourceFallback;
+    const char* option;  // --assets, or nullptr
+    const char* found;   // "" when nothing is found
+  };
+  const std::vector<Case> cases = {
+      {"the folder beside the program wins", {"bin/assets", "assets"}, {}, "bin/tailor", false, nullptr, "bin/assets"},
+      {"the installed share folder", {"share/tailor-shop/assets"}, {}, "bin/tailor", false, nullptr, "share/tailor-shop/assets"},
+      {"the source tree above a build folder inside it", {"assets"}, {"build/release/src"}, "build/release/src/tailor", false, nullptr, "assets"},
+      {"a folder without Project.json does not count", {}, {"bin/assets"}, "bin/tailor", false, nullptr, ""},
+      {"a build outside the source tree falls back to the source", {}, {}, "elsewhere/build/src/tailor", true, nullptr, "@source"},
+      {"the source is the last resort", {"elsewhere/build/src/assets"}, {}, "elsewhere/build/src/tailor", true, nullptr, "elsewhere/build/src/assets"},
+      {"the --assets option wins", {"bin/assets"}, {}, "bin/tailor", false, "mine", "mine"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TempFolder root;
+    for (const std::string& folder : c.assets) {
+      std::filesystem::create_directories(root / folder);
+      WriteFile(root / folder / "Project.json", "{}");
+    }
+    for (const std::string& folder : c.folders) std::filesystem::create_directories(root / folder);
     app::Options options;
-    options.executable = rProgram;
-    options.sourceAssets.clear();  // only the folders the test makes
-    return options;
+    options.executable = root / c.program;
+    if (!c.sourceFallback) options.sourceAssets.clear();
+    if (c.option != nullptr) options.assets = root / c.option;
+    std::string error;
+    const std::filesystem::path found = app::FindAssetsDir(options, error);
+    if (std::string(c.found) == "@source") {
+      EXPECT_EQ(found, std::filesystem::path(TAILOR_ASSETS_DIR).lexically_normal()) << error;
+    } else if (*c.found == '\0') {
+      EXPECT_EQ(found, "");
+      EXPECT_NE(error.find("no asset folder found (looked for Project.json in " + (root / "bin/assets").string()),
+                std::string::npos)
+          << error;
+      EXPECT_NE(error.find("pass --assets DIR"), std::string::npos);
+    } else {
+      EXPECT_EQ(found, root / c.found) << error;
+    }
   }
-  TempFolder root;
-};
-
-TEST_F(AssetsLookup, PrefersTheFolderBesideTheProgram) {
-  MakeAssets(root / "bin/assets");
-  MakeAssets(root / "assets");
-  std::string error;
-  EXPECT_EQ(app::FindAssetsDir(WithProgram(root / "bin/tailor"), error), root / "bin/assets");
-}
-
-TEST_F(AssetsLookup, FindsTheInstalledShareFolder) {
-  MakeAssets(root / "share/tailor-shop/assets");
-  std::string error;
-  EXPECT_EQ(app::FindAssetsDir(WithProgram(root / "bin/tailor"), error), root / "share/tailor-shop/assets");
-}
-
-TEST_F(AssetsLookup, FindsTheSourceTreeAboveABuildFolderInsideIt) {
-  MakeAssets(root / "assets");
-  std::filesystem::create_directories(root / "build/release/src");
-  std::string error;
-  EXPECT_EQ(app::FindAssetsDir(WithProgram(root / "build/release/src/tailor"), error), root / "assets") << error;
-}
-
-TEST_F(AssetsLookup, AFolderWithoutProjectJsonDoesNotCount) {
-  std::filesystem::create_directories(root / "bin/assets");
-  std::string error;
-  EXPECT_EQ(app::FindAssetsDir(WithProgram(root / "bin/tailor"), error), "");
-  EXPECT_NE(error.find("no asset folder found (looked for Project.json in " + (root / "bin/assets").string()),
-            std::string::npos)
-      << error;
-  EXPECT_NE(error.find("pass --assets DIR"), std::string::npos);
-}
-
-// A build configured outside the source tree (cmake -S . -B /elsewhere) still finds the source's
-// assets, after every folder near the program.
-TEST_F(AssetsLookup, ABuildOutsideTheSourceTreeFallsBackToTheSourceAssets) {
-  app::Options options;
-  options.executable = root / "elsewhere/build/src/tailor";
-  std::string error;
-  EXPECT_EQ(app::FindAssetsDir(options, error), std::filesystem::path(TAILOR_ASSETS_DIR).lexically_normal()) << error;
-  MakeAssets(root / "elsewhere/build/src/assets");
-  EXPECT_EQ(app::FindAssetsDir(options, error), root / "elsewhere/build/src/assets");
-}
-
-TEST_F(AssetsLookup, TheAssetsOptionWins) {
-  MakeAssets(root / "bin/assets");
-  app::Options options = WithProgram(root / "bin/tailor");
-  options.assets = root / "mine";
-  std::string error;
-  EXPECT_EQ(app::FindAssetsDir(options, error), root / "mine");
 }
 
 }  // namespace
