@@ -1,5 +1,6 @@
 #include "game_flow/game_components.h"
 
+#include "engine/anim/animation.h"
 #include "engine/assets/component_registry.h"
 #include "engine/physics/physics.h"
 #include "engine/ui/ui_fields.h"
@@ -19,6 +20,7 @@
 void RegisterGameComponents() {
   eng::RegisterUiComponents();
   eng::RegisterPhysicsComponents();
+  eng::RegisterAnimationComponents();
   RegisterUiFrameworkComponents();
 
   eng::RegisterComponent<GameManager>("GameManager")
