@@ -102,6 +102,8 @@ std::optional<ControllerProblem> LinkController(AnimatorController& rController)
   }
   if (rController.layers.empty()) return ControllerProblem{"/layers", "a controller needs at least one layer"};
   for (size_t i = 0; i < rController.layers.size(); ++i) {
+    // Unnamed layers get a name for messages.
+    if (rController.layers[i].name.empty()) rController.layers[i].name = i == 0 ? "Base" : "Layer " + std::to_string(i);
     if (auto problem = LinkLayer(rController.layers[i], rController, "/layers/" + std::to_string(i))) return problem;
   }
   rController.linked = true;

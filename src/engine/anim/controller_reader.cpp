@@ -149,9 +149,6 @@ bool ReadController(const Json& rValue, AnimatorController& rController, FieldRe
   }
   if (found[1] == nullptr) return rReader.Fail("missing field 'layers' of an animator controller");
   if (!ReadList<AnimatorLayer>(found[1], "layers", controller.layers, rReader, ReadLayer)) return false;
-  for (size_t i = 0; i < controller.layers.size(); ++i) {
-    if (controller.layers[i].name.empty()) controller.layers[i].name = i == 0 ? "Base" : "Layer " + std::to_string(i);
-  }
   if (std::optional<ControllerProblem> problem = LinkController(controller)) {
     return rReader.FailAt(rReader.Pointer() + problem->place, problem->reason);
   }
