@@ -16,7 +16,9 @@
 // Updating allocates nothing once the animator has bound its paths (on its first update).
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 

@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/anim/animation_clip.h"
@@ -83,6 +84,7 @@ struct ControllerProblem {
 };
 
 // Checks every name and value and fills the indices; sets `linked`. The first problem stops it.
+// Unnamed layers are named "Base" (the first) or "Layer N", for messages.
 std::optional<ControllerProblem> LinkController(AnimatorController& rController);
 
 }  // namespace eng
