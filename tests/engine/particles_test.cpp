@@ -13,6 +13,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "anim_fixture.h"
 #include "engine/particles/particles.h"
 #include "engine/platform/headless/headless_driver.h"
 #include "engine/scene_object.h"
@@ -380,6 +381,47 @@ TEST_F(WorldTest, BirthsOfAMovingWorldEmitterSpreadAlongItsPathWithinAFrame) {
   }
   EXPECT_NEAR(particles[static_cast<size_t>(before)].position.x, 0.05f, 1e-3f);
   EXPECT_NEAR(particles.back().position.x, 0.95f, 1e-3f);
+}
+
+TEST_F(WorldTest, AnEmitterOnAnAnimatedChildEmitsFromWhereThisFramesPosePutIt) {
+  // The particle system comes first, so its updater is made before any animator asked for one;
+  // the animators still update first.
+  eng::SceneObject& figure = world.CreateObject("Figure");
+  eng::SceneObject& hand = world.CreateObject("Hand", &figure);
+  hand.SetActive(false);
+  ParticleSystem& spark = hand.AddComponent<ParticleSystem>();
+  spark.playOnActivation = false;
+  spark.bursts = {{0.0f, 1}};
+  spark.lifetime = ParticleRange::Constant(5.0f);
+  spark.speed = ParticleRange::Constant(0.0f);
+  hand.SetActive(true);
+  Frame();
+  eng::AnimatorController controller;
+  eng::AnimatorLayer layer;
+  layer.states = {State("Reach", Clip("Reach", 1.0f, true, {Curve("Hand", eng::EAnimProperty::Position, {0.0f, 1.0f}, {glm::vec4(0.0f), glm::vec4(0, 0, 6, 0)})}))};
+  controller.layers = {layer};
+  ASSERT_TRUE(figure.AddComponent<eng::Animator>().SetController(std::move(controller)));
+  Frames(30);
+  spark.Play();
+  Frame();
+  ASSERT_EQ(spark.ParticleCount(), 1);
+  EXPECT_NEAR(spark.Particles()[0].position.z, 6.0f * 31.0f / 60.0f, 1e-4f);
+}
+
+TEST_F(WorldTest, EmitBirthsParticlesWithoutStartingEmission) {
+  ParticleSystem& system = MakeSystem(world, [](ParticleSystem& rSystem) {
+    rSystem.playOnActivation = false;
+    rSystem.lifetime = ParticleRange::Constant(0.5f);
+    rSystem.SetMaxParticles(6);
+  });
+  system.Emit(4);
+  EXPECT_EQ(system.ParticleCount(), 4);
+  EXPECT_FALSE(system.IsEmitting());
+  EXPECT_TRUE(system.IsAlive());
+  system.Emit(4);  // two fit
+  EXPECT_EQ(system.ParticleCount(), 6);
+  Frames(31);
+  EXPECT_FALSE(system.IsAlive());
 }
 
 // --- seeded streams ---
