@@ -324,6 +324,11 @@ TEST_F(WorldTest, UnknownParametersAndLayersAreRefusedWithOneErrorLine) {
   EXPECT_EQ(log.Count(eng::ELogLevel::Error), 3);
   EXPECT_TRUE(figure.animator->SetBool("Walk", true));
   EXPECT_TRUE(figure.animator->GetBool("Walk"));
+  Animator& bare = world.CreateObject("Bare").AddComponent<Animator>();
+  EXPECT_FALSE(bare.SetBool("Walk", true));
+  EXPECT_TRUE(log.Contains("animator on 'Bare': it has no controller, so no bool parameter 'Walk' to set", eng::ELogLevel::Error));
+  Frame();  // an animator without a controller does nothing, quietly
+  EXPECT_EQ(log.Count(eng::ELogLevel::Error), 4);
 }
 
 TEST_F(WorldTest, AControllerThatDoesNotLinkIsRefusedNamingThePlace) {

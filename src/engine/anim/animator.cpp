@@ -77,7 +77,9 @@ bool Animator::HasParameter(std::string_view rName) const { return mController !
 bool Animator::SetBool(std::string_view rName, bool rValue) {
   const int index = mController == nullptr ? -1 : mController->FindParameter(rName);
   if (index < 0) {
-    Log::Error("animator on '" + Owner().Path() + "': no bool parameter '" + std::string(rName) + "' to set", &Owner());
+    Log::Error("animator on '" + Owner().Path() + "': " + (mController == nullptr ? "it has no controller, so " : "") +
+                   "no bool parameter '" + std::string(rName) + "' to set",
+               &Owner());
     return false;
   }
   mValues[static_cast<size_t>(index)] = rValue ? 1 : 0;
@@ -87,7 +89,9 @@ bool Animator::SetBool(std::string_view rName, bool rValue) {
 bool Animator::GetBool(std::string_view rName) const {
   const int index = mController == nullptr ? -1 : mController->FindParameter(rName);
   if (index < 0) {
-    Log::Error("animator on '" + Owner().Path() + "': no bool parameter '" + std::string(rName) + "' to read", &Owner());
+    Log::Error("animator on '" + Owner().Path() + "': " + (mController == nullptr ? "it has no controller, so " : "") +
+                   "no bool parameter '" + std::string(rName) + "' to read",
+               &Owner());
     return false;
   }
   return mValues[static_cast<size_t>(index)] != 0;

@@ -1,4 +1,4 @@
-// Internal to the animation and particle readers: the keys of one JSON object, taken in the order the
+// Internal to the animation readers (clips, controllers): the keys of one JSON object, taken in the order the
 // reader wants (a curve's property before its keys), with unknown keys refused.
 #pragma once
 
