@@ -1,5 +1,6 @@
 #include "engine/engine_components.h"
 
+#include "engine/anim/animation.h"
 #include "engine/physics/physics.h"
 #include "engine/ui/ui_fields.h"
 
@@ -8,6 +9,7 @@ namespace eng {
 void RegisterEngineComponents() {
   RegisterUiComponents();
   RegisterPhysicsComponents();
+  RegisterAnimationComponents();
 }
 
 }  // namespace eng
