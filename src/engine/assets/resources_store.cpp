@@ -13,6 +13,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Templates that load templates (placed, or held by fields) recurse; real documents go three or
+// four deep, so a longer chain is a generated or hostile one.
+constexpr size_t kMaxTemplateChain = 32;
+
 fs::path CanonicalRoot(const fs::path& rRoot) {
   std::error_code error;
   fs::path root = fs::weakly_canonical(fs::absolute(rRoot, error), error);
@@ -37,8 +41,8 @@ std::vector<std::string> PointerTokens(std::string_view rPointer) {
 
 }  // namespace
 
-Template::Template(std::string rPath, std::unique_ptr<SceneObject> rPrototype)
-    : mPath(std::move(rPath)), mPrototype(std::move(rPrototype)) {}
+Template::Template(std::string rPath, std::unique_ptr<SceneObject> rPrototype, std::vector<TemplateRef> rPlaced)
+    : mPath(std::move(rPath)), mPrototype(std::move(rPrototype)), mPlaced(std::move(rPlaced)) {}
 
 Template::~Template() = default;
 
@@ -49,6 +53,44 @@ ResourcesStore::~ResourcesStore() = default;
 
 void ResourcesStore::Report(const AssetError& rError) { Log::Error(rError.Line()); }
 
+std::optional<Json> ResourcesStore::ParseDocument(const fs::path& rFile, FieldReader& rReader) {
+  ++mParsed;
+  return assetfiles::ParseFile(rFile, rReader);
+}
+
+// --- taking back what a failed build added ---
+
+ResourcesStore::BuildScope::~BuildScope() {
+  if (--mStore.mBuildDepth > 0) return;
+  if (!mSucceeded) mStore.DropIdleAdded();
+  mStore.mAddedInBuild.clear();
+}
+
+void ResourcesStore::NoteAdded(ECache rCache, std::string_view rPath, std::type_index rKind) {
+  if (mBuildDepth > 0) mAddedInBuild.push_back({rCache, rKind, std::string(rPath)});
+}
+
+void ResourcesStore::DropIdleAdded() {
+  const auto dropIdle = [](auto& rCache, const auto& rKey) {
+    auto it = rCache.find(rKey);
+    if (it == rCache.end() || it->second.use_count() != 1) return false;
+    rCache.erase(it);
+    return true;
+  };
+  // As in UnloadUnused: a dropped template lets go of what it held, so go round until nothing goes.
+  for (bool again = true; again;) {
+    again = false;
+    for (const CacheEntry& entry : mAddedInBuild) {
+      switch (entry.cache) {
+        case ECache::Template: again |= dropIdle(mTemplates, entry.path); break;
+        case ECache::Table: again |= dropIdle(mTables, entry.path); break;
+        case ECache::Asset: again |= dropIdle(mAssets, std::make_pair(entry.kind, entry.path)); break;
+        case ECache::Scene: again |= dropIdle(mSceneDocuments, entry.path); break;
+      }
+    }
+  }
+}
+
 // --- templates ---
 
 TemplateRef ResourcesStore::LoadTemplateOrError(std::string_view rPath, AssetError& rError) {
@@ -56,9 +98,18 @@ TemplateRef ResourcesStore::LoadTemplateOrError(std::string_view rPath, AssetErr
   if (auto it = mTemplates.find(path); it != mTemplates.end()) return it->second;
   for (size_t i = 0; i < mLoading.size(); ++i) {
     if (mLoading[i] != path) continue;
+    if (i + 1 == mLoading.size()) {
+      rError = {"", "", "template " + Quoted(path) + " refers to itself"};
+      return nullptr;
+    }
     std::string loop;
     for (size_t j = i; j < mLoading.size(); ++j) loop += mLoading[j] + " -> ";
     rError = {"", "", "templates refer to each other in a loop: " + loop + path};
+    return nullptr;
+  }
+  if (mLoading.size() >= kMaxTemplateChain) {
+    rError = {"", "", "templates load one another more than " + std::to_string(kMaxTemplateChain) + " deep (" +
+                          mLoading.front() + " -> ... -> " + path + ")"};
     return nullptr;
   }
   std::string why;
@@ -67,20 +118,24 @@ TemplateRef ResourcesStore::LoadTemplateOrError(std::string_view rPath, AssetErr
     rError = {"", "", why};
     return nullptr;
   }
+  BuildScope scope(*this);
   FieldReader reader(assetfiles::DisplayName(mRoot, rPath, ".json"), this);
-  const std::optional<Json> document = assetfiles::ParseFile(*file, reader);
+  const std::optional<Json> document = ParseDocument(*file, reader);
   std::unique_ptr<SceneObject> prototype;
+  std::vector<TemplateRef> placed;
   if (document) {
     mLoading.push_back(path);
-    prototype = document::BuildTemplate(mWorld, *document, reader);
+    prototype = document::BuildTemplate(mWorld, *document, reader, placed);
     mLoading.pop_back();
   }
   if (prototype == nullptr) {
     rError = *reader.Error();
     return nullptr;
   }
-  TemplateRef loaded = std::make_shared<const Template>(path, std::move(prototype));
+  TemplateRef loaded = std::make_shared<const Template>(path, std::move(prototype), std::move(placed));
   mTemplates.emplace(path, loaded);
+  NoteAdded(ECache::Template, path);
+  scope.Succeeded();
   return loaded;
 }
 
@@ -98,6 +153,16 @@ bool ResourcesStore::LoadTemplateForField(std::string_view rPath, TemplateRef& r
   return rReader.Fail("cannot load template '" + std::string(rPath) + "': " + error.Line());
 }
 
+bool ResourcesStore::LoadTemplateForInstance(std::string_view rPath, TemplateRef& rOut, FieldReader& rReader) {
+  AssetError error;
+  rOut = LoadTemplateOrError(rPath, error);
+  if (rOut != nullptr) return true;
+  // A fault written inside the placed template is reported where it is written; a template that is
+  // missing, unreadable, refused or part of a loop is the fault of the entry that places it.
+  if (!error.file.empty() && !error.place.empty()) return rReader.Adopt(std::move(error));
+  return rReader.Fail("cannot place template " + Quoted(rPath) + ": " + error.Line());
+}
+
 bool ResourcesStore::IsTemplateLoaded(std::string_view rPath) const { return mTemplates.contains(std::string(rPath)); }
 
 // --- data tables ---
@@ -112,13 +177,14 @@ TableRef ResourcesStore::LoadTableOrError(std::string_view rPath, AssetError& rE
     return nullptr;
   }
   FieldReader reader(assetfiles::DisplayName(mRoot, rPath, ".json"), this);
-  std::optional<Json> document = assetfiles::ParseFile(*file, reader);
+  std::optional<Json> document = ParseDocument(*file, reader);
   if (!document) {
     rError = *reader.Error();
     return nullptr;
   }
   TableRef loaded = std::make_shared<const DataTable>(path, reader.File(), std::move(*document));
   mTables.emplace(path, loaded);
+  NoteAdded(ECache::Table, path);
   return loaded;
 }
 
@@ -172,6 +238,7 @@ int ResourcesStore::UnloadUnused() {
         }
       }
     };
+    dropIdle(mSceneDocuments);
     dropIdle(mTemplates);
     dropIdle(mTables);
     dropIdle(mAssets);
@@ -179,6 +246,8 @@ int ResourcesStore::UnloadUnused() {
   return dropped;
 }
 
-int ResourcesStore::LoadedCount() const { return static_cast<int>(mTemplates.size() + mTables.size() + mAssets.size()); }
+int ResourcesStore::LoadedCount() const {
+  return static_cast<int>(mTemplates.size() + mTables.size() + mAssets.size() + mSceneDocuments.size());
+}
 
 }  // namespace eng
