@@ -205,20 +205,23 @@ TEST_F(AssetsTest, APlacedTemplateIsParsedOnceWhileItStaysLoaded) {
   EXPECT_EQ(store.ParsedCount(), 3);
   EXPECT_EQ(drawer->Prototype().Child(1)->Name(), "Second");
 
-  // The item is held by the two documents that place it, so it stays while either is loaded.
+  // The item is a part of both documents that place it: it stays while either is loaded, and goes
+  // with the last of them.
   std::weak_ptr<const eng::Template> item = drawer->Placed().front();
+  EXPECT_EQ(loaded->Placed().front(), item.lock());
+  EXPECT_EQ(store.LoadedCount(), 3);
   drawer.reset();
   EXPECT_EQ(store.UnloadUnused(), 1);
   EXPECT_TRUE(store.IsTemplateLoaded("Parts/Item"));
   loaded.reset();
-  EXPECT_EQ(store.UnloadUnused(), 2);
+  EXPECT_EQ(store.UnloadUnused(), 1);
   EXPECT_TRUE(item.expired());
   EXPECT_FALSE(store.IsTemplateLoaded("Parts/Item"));
   EXPECT_EQ(store.LoadedCount(), 0);
 
   ASSERT_NE(store.LoadTemplate("Shelf"), nullptr);
   EXPECT_EQ(store.ParsedCount(), 5);
-  EXPECT_EQ(store.UnloadUnused(), 2);
+  EXPECT_EQ(store.UnloadUnused(), 1);
 
   // A scene's text is kept too, with the templates it places, and goes with the next unload.
   files.Write("Scenes/Shop.json", R"({ "roots": [ { "template": "Parts/Item", "name": "Counter" } ] })");
@@ -226,7 +229,8 @@ TEST_F(AssetsTest, APlacedTemplateIsParsedOnceWhileItStaysLoaded) {
   EXPECT_TRUE(store.BuildSceneDocument(world, "Scenes/Shop").has_value());
   EXPECT_EQ(store.ParsedCount(), 7);
   EXPECT_TRUE(store.IsTemplateLoaded("Parts/Item"));
-  EXPECT_EQ(store.UnloadUnused(), 2);  // the scene's text, then the item it held
+  EXPECT_EQ(store.UnloadUnused(), 1);  // the scene's text, and with it the item it held
+  EXPECT_FALSE(store.IsTemplateLoaded("Parts/Item"));
   EXPECT_EQ(store.LoadedCount(), 0);
   EXPECT_TRUE(Errors().empty());
 }

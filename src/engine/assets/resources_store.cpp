@@ -93,9 +93,22 @@ void ResourcesStore::DropIdleAdded() {
 
 // --- templates ---
 
-TemplateRef ResourcesStore::LoadTemplateOrError(std::string_view rPath, AssetError& rError) {
+TemplateRef ResourcesStore::LivePart(const std::string& rPath) const {
+  auto it = mParts.find(rPath);
+  return it == mParts.end() ? nullptr : it->second.lock();
+}
+
+TemplateRef ResourcesStore::LoadTemplateOrError(std::string_view rPath, AssetError& rError, bool rAsPart) {
   const std::string path(rPath);
   if (auto it = mTemplates.find(path); it != mTemplates.end()) return it->second;
+  if (TemplateRef live = LivePart(path)) {
+    // Loaded by name now, so the cache holds it from here on too.
+    if (!rAsPart) {
+      mTemplates.emplace(path, live);
+      NoteAdded(ECache::Template, path);
+    }
+    return live;
+  }
   for (size_t i = 0; i < mLoading.size(); ++i) {
     if (mLoading[i] != path) continue;
     if (i + 1 == mLoading.size()) {
@@ -133,8 +146,12 @@ TemplateRef ResourcesStore::LoadTemplateOrError(std::string_view rPath, AssetErr
     return nullptr;
   }
   TemplateRef loaded = std::make_shared<const Template>(path, std::move(prototype), std::move(placed));
-  mTemplates.emplace(path, loaded);
-  NoteAdded(ECache::Template, path);
+  if (rAsPart) {
+    mParts.insert_or_assign(path, loaded);
+  } else {
+    mTemplates.emplace(path, loaded);
+    NoteAdded(ECache::Template, path);
+  }
   scope.Succeeded();
   return loaded;
 }
@@ -155,7 +172,7 @@ bool ResourcesStore::LoadTemplateForField(std::string_view rPath, TemplateRef& r
 
 bool ResourcesStore::LoadTemplateForInstance(std::string_view rPath, TemplateRef& rOut, FieldReader& rReader) {
   AssetError error;
-  rOut = LoadTemplateOrError(rPath, error);
+  rOut = LoadTemplateOrError(rPath, error, true);
   if (rOut != nullptr) return true;
   // A fault written inside the placed template is reported where it is written; a template that is
   // missing, unreadable, refused or part of a loop is the fault of the entry that places it.
@@ -163,7 +180,10 @@ bool ResourcesStore::LoadTemplateForInstance(std::string_view rPath, TemplateRef
   return rReader.Fail("cannot place template " + Quoted(rPath) + ": " + error.Line());
 }
 
-bool ResourcesStore::IsTemplateLoaded(std::string_view rPath) const { return mTemplates.contains(std::string(rPath)); }
+bool ResourcesStore::IsTemplateLoaded(std::string_view rPath) const {
+  const std::string path(rPath);
+  return mTemplates.contains(path) || LivePart(path) != nullptr;
+}
 
 // --- data tables ---
 
@@ -243,11 +263,17 @@ int ResourcesStore::UnloadUnused() {
     dropIdle(mTables);
     dropIdle(mAssets);
   }
+  // Parts went with the templates and scenes that held them.
+  std::erase_if(mParts, [](const auto& rEntry) { return rEntry.second.expired(); });
   return dropped;
 }
 
 int ResourcesStore::LoadedCount() const {
-  return static_cast<int>(mTemplates.size() + mTables.size() + mAssets.size() + mSceneDocuments.size());
+  size_t parts = 0;
+  for (const auto& [path, part] : mParts) {
+    if (!part.expired() && !mTemplates.contains(path)) ++parts;
+  }
+  return static_cast<int>(mTemplates.size() + parts + mTables.size() + mAssets.size() + mSceneDocuments.size());
 }
 
 }  // namespace eng

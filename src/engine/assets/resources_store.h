@@ -5,12 +5,14 @@
 //   data tables JSON documents (a level table), read as they are or typed through field codecs;
 //   other kinds assets of a registered kind (sprites: .png), loaded by the kind's loader.
 //   scenes      documents built into detached roots for the World (their parsed text is kept).
-// Every document is parsed once while it stays cached: a template placed 30 times is read once.
-// Handles count: a TemplateRef, TableRef or std::shared_ptr<const T> keeps its asset loaded, a template
-// holds the templates its document places, and UnloadUnused() drops every cached asset that no handle
-// outside the cache holds (also those only held by assets it drops). Counting is exact, so there is no
-// separate "force collection" step. A load or scene build that fails takes back what it added to the
-// caches and nothing else holds.
+// Handles count: a TemplateRef, TableRef or std::shared_ptr<const T> keeps its asset loaded, and
+// UnloadUnused() drops every cached asset that no handle outside the cache holds (also those only held
+// by assets it drops). Counting is exact, so there is no separate "force collection" step.
+// A template that a document places is a part of that document: the template (or the kept scene text)
+// holds it and it goes with them; while it lives, any document placing it, or a LoadTemplate of its
+// path, reuses it, so each document is parsed once while it stays loaded (a template placed 30 times
+// is read once). A load or scene build that fails takes back what it added to the caches and nothing
+// else holds.
 // A path that could leave the asset folder ("..", absolute, a link pointing out) is refused. Every
 // failure logs ONE error line "file: JSON pointer: reason" and returns none; nothing half-built is
 // attached. Build the store after its World and let it go first. Main thread only.
@@ -139,10 +141,11 @@ class ResourcesStore {
   std::optional<std::vector<std::unique_ptr<SceneObject>>> BuildSceneDocument(World& rWorld, std::string_view rPath);
 
   // --- unloading ---
-  // Drops every cached asset nothing else holds; returns how many went.
+  // Drops every cached asset nothing else holds; returns how many went (the parts of a dropped
+  // template go with it and are not counted).
   int UnloadUnused();
   bool IsTemplateLoaded(std::string_view rPath) const;
-  // Cached assets of every kind, parsed scene documents included.
+  // Assets in memory: cached ones of every kind (parsed scene texts included) and the placed parts.
   int LoadedCount() const;
   // How many documents (templates, tables, scenes) this store has read and parsed so far.
   int ParsedCount() const { return mParsed; }
@@ -185,7 +188,10 @@ class ResourcesStore {
   void DropIdleAdded();
 
   // Each returns the asset or nullptr with the error in rError.
-  TemplateRef LoadTemplateOrError(std::string_view rPath, AssetError& rError);
+  // rAsPart: loaded because a document places it; the placing template or scene holds it, and the
+  // cache only finds it by path while it lives.
+  TemplateRef LoadTemplateOrError(std::string_view rPath, AssetError& rError, bool rAsPart = false);
+  TemplateRef LivePart(const std::string& rPath) const;
   TableRef LoadTableOrError(std::string_view rPath, AssetError& rError);
   std::shared_ptr<const void> LoadAssetOrError(std::type_index rKind, std::string_view rPath, AssetError& rError);
   // Points rReader at rPointer inside the table; nullptr after failing.
@@ -195,6 +201,7 @@ class ResourcesStore {
   World& mWorld;
   std::filesystem::path mRoot;
   std::unordered_map<std::string, TemplateRef> mTemplates;
+  std::unordered_map<std::string, std::weak_ptr<const Template>> mParts;  // placed templates, by path
   std::unordered_map<std::string, TableRef> mTables;
   std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>> mAssets;
   std::unordered_map<std::string, std::shared_ptr<const SceneDocument>> mSceneDocuments;
