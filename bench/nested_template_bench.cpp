@@ -1,6 +1,7 @@
 // Documents that repeat a part: a shelf of 30 copies of a 21-node item, written out 30 times in one
 // file (flat) and as one item template placed 30 times (nested), each loaded from scratch; and the
-// JSON parse of the 200-node tree alone, the share of a template load that reading the text costs.
+// JSON parse of the 200-node tree alone, the share of a template load that reading the text costs; and
+// the shipped begin panel.
 #include <string>
 
 #include <benchmark/benchmark.h>
@@ -9,6 +10,7 @@
 #include "engine/assets/asset_files.h"
 #include "engine/assets/assets.h"
 #include "engine/world.h"
+#include "game_flow/game_components.h"
 
 namespace {
 
@@ -24,6 +26,17 @@ std::string FlatShelf() {
     const std::string name = "Item" + std::to_string(copy);
     if (copy > 0) json += ',';
     json += benchdocs::NodeJson(0, kItemNodes, name, name);
+  }
+  return json + "]}";
+}
+
+// The same shelf placing the item template 30 times, each copy moved along x.
+std::string NestedShelf() {
+  std::string json = "{\"name\":\"Shelf\",\"children\":[";
+  for (int copy = 0; copy < kCopies; ++copy) {
+    if (copy > 0) json += ',';
+    json += "{\"template\":\"Bench/Item\",\"name\":\"Item" + std::to_string(copy) + "\",\"transform\":{\"pos\":[" +
+            std::to_string(copy) + ",1,0]}}";
   }
   return json + "]}";
 }
@@ -44,6 +57,7 @@ void LoadEachTime(benchmark::State& rState, const BenchAssets& rAssets, const ch
     store.UnloadUnused();
   }
   rState.counters["nodes"] = static_cast<double>(kItemNodes * kCopies + 1);
+  rState.counters["parsed_per_load"] = static_cast<double>(store.ParsedCount()) / static_cast<double>(rState.iterations());
 }
 
 void BM_LoadFlatShelf30(benchmark::State& rState) {
@@ -52,6 +66,33 @@ void BM_LoadFlatShelf30(benchmark::State& rState) {
   LoadEachTime(rState, assets, "Bench/FlatShelf");
 }
 BENCHMARK(BM_LoadFlatShelf30)->Unit(benchmark::kMicrosecond);
+
+// The item is parsed and built once per load of the shelf, then copied 30 times.
+void BM_LoadNestedShelf30(benchmark::State& rState) {
+  BenchAssets assets;
+  assets.Write("Bench/Item.json", benchdocs::TreeJson(kItemNodes));
+  assets.Write("Bench/NestedShelf.json", NestedShelf());
+  LoadEachTime(rState, assets, "Bench/NestedShelf");
+}
+BENCHMARK(BM_LoadNestedShelf30)->Unit(benchmark::kMicrosecond);
+
+// The shipped begin panel (its 30 level items are one placed template), loaded from scratch each time.
+void BM_LoadShippedBeginPanel(benchmark::State& rState) {
+  RegisterGameComponents();
+  eng::World world;
+  eng::ResourcesStore store(world, TAILOR_ASSETS_DIR);
+  for (auto _ : rState) {
+    eng::TemplateRef panel = store.LoadTemplate("UIPrefabs/BeginPanel");
+    if (panel == nullptr) {
+      rState.SkipWithError("the begin panel did not load");
+      return;
+    }
+    benchmark::DoNotOptimize(panel.get());
+    panel.reset();
+    store.UnloadUnused();
+  }
+}
+BENCHMARK(BM_LoadShippedBeginPanel)->Unit(benchmark::kMicrosecond);
 
 // The JSON text of the 200-node tree read into a document, nothing built.
 void BM_ParseDocument200(benchmark::State& rState) {
