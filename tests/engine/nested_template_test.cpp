@@ -177,6 +177,22 @@ TEST_F(NestedTemplateTest, ScenesPlaceTemplatesAsRootsAndReferToThemAcrossRoots)
   EXPECT_TRUE(Errors().empty());
 }
 
+// A failed load that reached for a template alive as another one's part leaves it that part and no
+// more: it goes with its holder, as before.
+TEST_F(NestedTemplateTest, AFailedLoadLeavesThePartsOfOtherTemplatesAsTheyWere) {
+  eng::TemplateRef roll = store.LoadTemplate("Parts/Roll");
+  ASSERT_NE(roll, nullptr);
+  EXPECT_TRUE(store.IsTemplateLoaded("Parts/Spool"));
+  files.Write("Bad.json", R"({ "name": "Bad", "components": [ { "type": "ClothRoll", "higher": "Parts/Spool", "length": "long" } ] })");
+  EXPECT_EQ(store.LoadTemplate("Bad"), nullptr);
+  EXPECT_EQ(Errors(), std::vector<std::string>{"assets/Bad.json: /components/0/length: expected a number, got a string"});
+  EXPECT_EQ(store.LoadedCount(), 2);
+  roll.reset();
+  EXPECT_EQ(store.UnloadUnused(), 1);
+  EXPECT_FALSE(store.IsTemplateLoaded("Parts/Spool"));
+  EXPECT_EQ(store.LoadedCount(), 0);
+}
+
 // An item template placed 30 times in a shelf is read once; another document placing it reads only
 // itself; once nothing holds them, all go, and the next load reads the files again.
 TEST_F(AssetsTest, APlacedTemplateIsParsedOnceWhileItStaysLoaded) {

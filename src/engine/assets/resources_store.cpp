@@ -62,7 +62,7 @@ std::optional<Json> ResourcesStore::ParseDocument(const fs::path& rFile, FieldRe
 
 ResourcesStore::BuildScope::~BuildScope() {
   if (--mStore.mBuildDepth > 0) return;
-  if (!mSucceeded) mStore.DropIdleAdded();
+  if (!mSucceeded) mStore.DropAdded();
   mStore.mAddedInBuild.clear();
 }
 
@@ -70,23 +70,15 @@ void ResourcesStore::NoteAdded(ECache rCache, std::string_view rPath, std::type_
   if (mBuildDepth > 0) mAddedInBuild.push_back({rCache, rKind, std::string(rPath)});
 }
 
-void ResourcesStore::DropIdleAdded() {
-  const auto dropIdle = [](auto& rCache, const auto& rKey) {
-    auto it = rCache.find(rKey);
-    if (it == rCache.end() || it->second.use_count() != 1) return false;
-    rCache.erase(it);
-    return true;
-  };
-  // As in UnloadUnused: a dropped template lets go of what it held, so go round until nothing goes.
-  for (bool again = true; again;) {
-    again = false;
-    for (const CacheEntry& entry : mAddedInBuild) {
-      switch (entry.cache) {
-        case ECache::Template: again |= dropIdle(mTemplates, entry.path); break;
-        case ECache::Table: again |= dropIdle(mTables, entry.path); break;
-        case ECache::Asset: again |= dropIdle(mAssets, std::make_pair(entry.kind, entry.path)); break;
-        case ECache::Scene: again |= dropIdle(mSceneDocuments, entry.path); break;
-      }
+void ResourcesStore::DropAdded() {
+  // A build runs no code of anyone else's, so nothing outside it took a handle to what it added: the
+  // entries go, and what was in memory before (a part another template holds) stays where it was.
+  for (const CacheEntry& entry : mAddedInBuild) {
+    switch (entry.cache) {
+      case ECache::Template: mTemplates.erase(entry.path); break;
+      case ECache::Table: mTables.erase(entry.path); break;
+      case ECache::Asset: mAssets.erase(std::make_pair(entry.kind, entry.path)); break;
+      case ECache::Scene: mSceneDocuments.erase(entry.path); break;
     }
   }
 }

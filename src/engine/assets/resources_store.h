@@ -11,8 +11,7 @@
 // A template that a document places is a part of that document: the template (or the kept scene text)
 // holds it and it goes with them; while it lives, any document placing it, or a LoadTemplate of its
 // path, reuses it, so each document is parsed once while it stays loaded (a template placed 30 times
-// is read once). A load or scene build that fails takes back what it added to the caches and nothing
-// else holds.
+// is read once). A load or scene build that fails takes back what it added to the caches.
 // A path that could leave the asset folder ("..", absolute, a link pointing out) is refused. Every
 // failure logs ONE error line "file: JSON pointer: reason" and returns none; nothing half-built is
 // attached. Build the store after its World and let it go first. Main thread only.
@@ -167,8 +166,8 @@ class ResourcesStore {
     std::type_index kind;
     std::string path;
   };
-  // Open while a load or a scene build runs; when the outermost one ends without Succeeded(), the
-  // assets added to the caches meanwhile that nothing else holds are dropped.
+  // Open while a load or a scene build runs; when the outermost one ends without Succeeded(), what it
+  // added to the caches is taken out again.
   class BuildScope {
    public:
     explicit BuildScope(ResourcesStore& rStore) : mStore(rStore) { ++mStore.mBuildDepth; }
@@ -185,7 +184,7 @@ class ResourcesStore {
   // Reads and parses a document, counting it.
   std::optional<Json> ParseDocument(const std::filesystem::path& rFile, FieldReader& rReader);
   void NoteAdded(ECache rCache, std::string_view rPath, std::type_index rKind = std::type_index(typeid(void)));
-  void DropIdleAdded();
+  void DropAdded();
 
   // Each returns the asset or nullptr with the error in rError.
   // rAsPart: loaded because a document places it; the placing template or scene holds it, and the
