@@ -160,6 +160,8 @@ const std::vector<BadDocument> kBadDocuments = {
     {"syntax error", {{"Bad.json", "{ \"name\": \"Bad\",\n  \"components\": [ }\n"}},
      "assets/Bad.json: line 2, column 19: malformed JSON: syntax error while parsing value - unexpected '}'; expected '[', '{', or a literal"},
     {"not an object", {{"Bad.json", "[1, 2]"}}, "assets/Bad.json: (root): expected an object, got an array"},
+    {"number beyond a double", {{"Bad.json", R"({ "name": "Bad", "layer": 1e999 })"}},
+     "assets/Bad.json: byte 31: malformed JSON: number overflow parsing '1e999'"},
     {"no name", {{"Bad.json", R"({ "name": "Bad", "children": [ { "active": true } ] })"}},
      "assets/Bad.json: /children/0: an object needs a \"name\""},
     {"name with a slash", {{"Bad.json", R"({ "name": "Bad/Roll" })"}}, "assets/Bad.json: /name: an object's name cannot contain '/'"},
@@ -260,6 +262,101 @@ TEST_F(AssetsTest, BadDocumentsFailWithOneErrorLineAndLeaveNothing) {
     EXPECT_EQ(eng::Tracked::LiveCount(), liveBefore);
     EXPECT_EQ(badStore.LoadedCount(), 0);
     EXPECT_TRUE(world.Roots().empty());
+  }
+}
+
+// The parser refuses a key written twice, so every kind of document does, at any depth; without the
+// check the last value would win without a word (a manager's second "DontDestroy": false).
+TEST_F(AssetsTest, DuplicateKeysAreRefusedInEveryKindOfDocument) {
+  enum class EKind { Template, Scene, Table, Project };
+  struct Duplicate {
+    const char* what;
+    EKind kind;
+    const char* text;  // of Bad.json, Scenes/Bad.json, Tables/Bad.json or Project.json
+    const char* error;
+  };
+  const Duplicate cases[] = {
+      {"object key", EKind::Template, R"({ "name": "Bad", "active": true, "active": false })",
+       "assets/Bad.json: /active: the key 'active' is written twice in one object; write each key once"},
+      {"field of a record in a list", EKind::Template,
+       R"({ "name": "Bad", "components": [ { "type": "ClothRoll" }, { "type": "ClothRoll", "stitches": [ { "count": 1 }, { "count": 2, "count": 3 } ] } ] })",
+       "assets/Bad.json: /components/1/stitches/1/count: the key 'count' is written twice in one object; write each key once"},
+      {"key holding a slash", EKind::Template, R"({ "name": "Bad", "a/b~": 1, "a/b~": 2 })",
+       "assets/Bad.json: /a~1b~0: the key 'a/b~' is written twice in one object; write each key once"},
+      {"the same object written twice", EKind::Template, R"({ "name": "Bad", "transform": { "pos": [0, 0, 0] }, "transform": { "pos": [1, 0, 0] } })",
+       "assets/Bad.json: /transform: the key 'transform' is written twice in one object; write each key once"},
+      {"a manager's flag in a scene", EKind::Scene,
+       R"({ "roots": [ { "name": "GameManager", "components": [ { "type": "ClothRoll", "folded": true, "folded": false } ] } ] })",
+       "assets/Scenes/Bad.json: /roots/0/components/0/folded: the key 'folded' is written twice in one object; write each key once"},
+      {"table row", EKind::Table, R"({ "levels": [ { "clothes": 1 }, { "clothes": 2, "time": 1, "clothes": 3 } ] })",
+       "assets/Tables/Bad.json: /levels/1/clothes: the key 'clothes' is written twice in one object; write each key once"},
+      {"build list", EKind::Project, R"({ "scenes": ["Boot"], "scenes": ["Boot", "1"] })",
+       "assets/Project.json: /scenes: the key 'scenes' is written twice in one object; write each key once"},
+  };
+  for (const Duplicate& duplicate : cases) {
+    SCOPED_TRACE(duplicate.what);
+    TempAssets folder;
+    folder.Write("Scenes/Boot.json", R"({ "roots": [] })");
+    eng::ResourcesStore badStore(world, folder.Root());
+    eng::AssetSceneSource scenes(badStore);
+    log.Clear();
+    const uint32_t liveBefore = eng::Tracked::LiveCount();
+    switch (duplicate.kind) {
+      case EKind::Template:
+        folder.Write("Bad.json", duplicate.text);
+        EXPECT_EQ(badStore.LoadTemplate("Bad"), nullptr);
+        break;
+      case EKind::Scene:
+        folder.Write("Scenes/Bad.json", duplicate.text);
+        EXPECT_FALSE(badStore.BuildSceneDocument(world, "Scenes/Bad").has_value());
+        break;
+      case EKind::Table:
+        folder.Write("Tables/Bad.json", duplicate.text);
+        EXPECT_EQ(badStore.LoadTable("Tables/Bad"), nullptr);
+        break;
+      case EKind::Project:
+        folder.Write("Project.json", duplicate.text);
+        EXPECT_FALSE(scenes.LoadProject());
+        break;
+    }
+    EXPECT_EQ(Errors(), std::vector<std::string>{duplicate.error});
+    EXPECT_EQ(eng::Tracked::LiveCount(), liveBefore);
+    EXPECT_EQ(badStore.LoadedCount(), 0);
+  }
+}
+
+// Layers index 32-bit masks; a document naming any other could never be hit by a ray or filtered.
+TEST_F(AssetsTest, LayersOutside0To31AreRefused) {
+  struct LayerCase {
+    const char* written;
+    int layer;          // when it loads
+    const char* error;  // nullptr: loads
+  };
+  const LayerCase cases[] = {
+      {"0", 0, nullptr},
+      {"31", 31, nullptr},
+      {"9.0", 9, nullptr},
+      {"32", 0, "assets/Bad.json: /children/0/layer: 32 is out of range (0 to 31)"},
+      {"-1", 0, "assets/Bad.json: /children/0/layer: -1 is out of range (0 to 31)"},
+      {"4294967305", 0, "assets/Bad.json: /children/0/layer: 4294967305 is out of range (0 to 31)"},
+      {"\"9\"", 0, "assets/Bad.json: /children/0/layer: expected an integer, got a string"},
+  };
+  for (const LayerCase& c : cases) {
+    SCOPED_TRACE(c.written);
+    TempAssets folder;
+    folder.Write("Bad.json", std::string(R"({ "name": "Bad", "children": [ { "name": "Paper", "layer": )") + c.written + " } ] }");
+    eng::ResourcesStore layerStore(world, folder.Root());
+    log.Clear();
+    const eng::TemplateRef loaded = layerStore.LoadTemplate("Bad");
+    if (c.error == nullptr) {
+      ASSERT_NE(loaded, nullptr) << Errors().front();
+      EXPECT_EQ(loaded->Prototype().Find("Paper")->Layer(), c.layer);
+      EXPECT_TRUE(Errors().empty());
+    } else {
+      EXPECT_EQ(loaded, nullptr);
+      EXPECT_EQ(Errors(), std::vector<std::string>{c.error});
+      EXPECT_EQ(layerStore.LoadedCount(), 0);
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets/resources_store.h"
+#include "png_bytes.h"
 #include "ui_test_fixture.h"
 
 namespace enginetest {
@@ -250,6 +251,39 @@ TEST_F(UiWidgets, SpriteLoadsItsPixelsFromAPng) {
   EXPECT_EQ(sprite->PixelAt(3, 0), glm::vec4(1, 1, 1, 1));
   EXPECT_EQ(sprite->PixelAt(1, 1), glm::vec4(1, 1, 0, 128.0f / 255.0f));
   EXPECT_EQ(sprite->Border(), glm::vec4(0));
+}
+
+// The size in a PNG's header is checked before anything is decoded: a file of a few bytes can claim
+// 16384 x 16384 pixels, a gigabyte of RGBA.
+TEST(UiSprite, PngsLargerThan4096OnASideAreRefusedBeforeDecoding) {
+  struct SizeCase {
+    uint32_t width;
+    uint32_t height;
+    bool headerOnly;
+    const char* error;  // nullptr: decodes
+  };
+  const SizeCase cases[] = {
+      {4096, 1, false, nullptr},
+      {1, 4096, false, nullptr},
+      {4097, 1, false, "the image is 4097x1 pixels; a sprite is at most 4096 on a side"},
+      {1, 4097, false, "the image is 1x4097 pixels; a sprite is at most 4096 on a side"},
+      {16384, 16384, true, "the image is 16384x16384 pixels; a sprite is at most 4096 on a side"},
+      {4096, 4096, true, "not a readable PNG (a chunk is missing or damaged)"},  // a fitting size with no pixels is still refused
+  };
+  for (const SizeCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    const std::vector<uint8_t> bytes = PngBytes::Make(c.width, c.height, c.headerOnly);
+    std::string error;
+    const std::shared_ptr<eng::Sprite> sprite = eng::DecodeSpritePng(bytes, "Sprites/Sized", error);
+    if (c.error == nullptr) {
+      ASSERT_NE(sprite, nullptr) << error;
+      EXPECT_EQ(sprite->PixelSize(), glm::vec2(c.width, c.height));
+      EXPECT_EQ(sprite->PixelAt(static_cast<int>(c.width) - 1, static_cast<int>(c.height) - 1), glm::vec4(0));
+    } else {
+      EXPECT_EQ(sprite, nullptr);
+      EXPECT_EQ(error, c.error);
+    }
+  }
 }
 
 TEST(UiSprite, BorderMustFitTheSprite) {

@@ -16,6 +16,9 @@
 #include <string>
 #include <string_view>
 #include <unistd.h>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
@@ -101,8 +104,8 @@ class PanelTest : public enginetest::WorldTest {
     UIManager::Init(*canvasObject, nullptr);
   }
 
-  // An asset folder of the test's own: the shipped templates named in rShipped, copied as they are,
-  // and stand-in documents by panel name.
+  // An asset folder of the test's own: the shipped templates named in rShipped, copied as they are
+  // with the templates they place, and stand-in documents by panel name.
   std::filesystem::path AssembleAssets(std::initializer_list<const char*> rShipped,
                                        const std::map<std::string, std::string>& rStandIns) {
     std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -110,12 +113,29 @@ class PanelTest : public enginetest::WorldTest {
     mTempAssets = std::filesystem::temp_directory_path() / ("tailor-panels-" + std::to_string(::getpid()) + "-" + test);
     std::filesystem::remove_all(mTempAssets);
     std::filesystem::create_directories(mTempAssets / "UIPrefabs");
-    for (const char* name : rShipped) {
-      const std::string file = std::string(name) + ".json";
-      std::filesystem::copy_file(std::filesystem::path(TAILOR_ASSETS_DIR) / "UIPrefabs" / file, mTempAssets / "UIPrefabs" / file);
-    }
+    for (const char* name : rShipped) CopyShipped("UIPrefabs/" + std::string(name));
     for (const auto& [name, document] : rStandIns) std::ofstream(mTempAssets / "UIPrefabs" / (name + ".json")) << document;
     return mTempAssets;
+  }
+
+  // Copies the shipped template at resources path rPath, and the templates it places, into mTempAssets.
+  void CopyShipped(const std::string& rPath) {
+    const std::filesystem::path to = mTempAssets / (rPath + ".json");
+    if (std::filesystem::exists(to)) return;
+    const std::filesystem::path from = std::filesystem::path(TAILOR_ASSETS_DIR) / (rPath + ".json");
+    std::filesystem::create_directories(to.parent_path());
+    std::filesystem::copy_file(from, to);
+    std::vector<std::string> placed;
+    CollectPlaced(nlohmann::json::parse(std::ifstream(from)), placed);
+    for (const std::string& path : placed) CopyShipped(path);
+  }
+  static void CollectPlaced(const nlohmann::json& rValue, std::vector<std::string>& rOut) {
+    if (rValue.is_object()) {
+      if (auto it = rValue.find("template"); it != rValue.end() && it->is_string()) rOut.push_back(it->get<std::string>());
+      for (const auto& [key, value] : rValue.items()) CollectPlaced(value, rOut);
+    } else if (rValue.is_array()) {
+      for (const auto& value : rValue) CollectPlaced(value, rOut);
+    }
   }
 
   OV_Controller& Controller() { return *UIManager::Instance(); }

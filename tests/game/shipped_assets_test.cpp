@@ -1,8 +1,11 @@
-// The shipped asset folder: every scene of the build list builds with the game's components.
+// The shipped asset folder: every scene of the build list builds with the game's components, and the
+// level scenes hold what the game plays on.
 #include <gtest/gtest.h>
 
 #include "engine/assets/asset_scene_source.h"
 #include "engine/assets/resources_store.h"
+#include "engine/physics/camera.h"
+#include "engine/physics/collider.h"
 #include "game_types.h"
 #include "world_fixture.h"
 
@@ -23,6 +26,42 @@ TEST_F(ShippedAssets, EverySceneBuilds) {
     SCOPED_TRACE(scenes.SceneName(i));
     EXPECT_TRUE(scenes.BuildScene(world, scenes.SceneName(i)).has_value());
   }
+  EXPECT_EQ(log.Count(eng::ELogLevel::Error), 0);
+}
+
+// The 30 level scenes are the shared rig and camera under the scene's own root name: the objects,
+// layers and colliders the game and the scripts rely on ("press-object Level1/Paper"), and each
+// template read once for all 30.
+TEST_F(ShippedAssets, LevelScenesAreTheRigUnderTheirOwnNames) {
+  gametest::RegisterGameTypes();
+  eng::ResourcesStore shipped(world, TAILOR_ASSETS_DIR);
+  for (int level = 1; level <= 30; ++level) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    auto roots = shipped.BuildSceneDocument(world, "Scenes/" + std::to_string(level));
+    ASSERT_TRUE(roots.has_value());
+    ASSERT_EQ(roots->size(), 2u);
+    const eng::SceneObject& rig = *(*roots)[0];
+    const eng::SceneObject& camera = *(*roots)[1];
+    EXPECT_EQ(rig.Name(), "Level" + std::to_string(level));
+    ASSERT_EQ(rig.ChildCount(), 2);
+    const eng::SceneObject* surface = rig.Find("WorkSurface");
+    const eng::SceneObject* paper = rig.Find("Paper");
+    ASSERT_NE(surface, nullptr);
+    ASSERT_NE(paper, nullptr);
+    EXPECT_EQ(surface->GetTransform().LocalScale(), glm::vec3(4, 0.1f, 6));
+    EXPECT_EQ(paper->Layer(), 9);
+    EXPECT_EQ(paper->GetTransform().LocalPosition(), glm::vec3(0, 0.06f, 0));
+    const auto* collider = paper->GetComponent<eng::BoxCollider>();
+    ASSERT_NE(collider, nullptr);
+    EXPECT_EQ(collider->size, glm::vec3(1, 0.02f, 1.4f));
+    EXPECT_EQ(camera.Name(), "Camera");
+    EXPECT_EQ(camera.GetTransform().LocalPosition(), glm::vec3(0, 5, -3));
+    const auto* lens = camera.GetComponent<eng::Camera>();
+    ASSERT_NE(lens, nullptr);
+    EXPECT_TRUE(lens->isMain);
+    EXPECT_EQ(lens->fov, 60.0f);
+  }
+  EXPECT_EQ(shipped.ParsedCount(), 30 + 2);  // the scenes, the rig and the camera
   EXPECT_EQ(log.Count(eng::ELogLevel::Error), 0);
 }
 

@@ -1,7 +1,6 @@
 #include "engine/assets/asset_files.h"
 
 #include <fstream>
-#include <regex>
 #include <system_error>
 
 namespace eng::assetfiles {
@@ -75,26 +74,6 @@ std::optional<fs::path> FileOf(const fs::path& rRoot, std::string_view rPath, st
 
 std::string DisplayName(const fs::path& rRoot, std::string_view rPath, std::string_view rExtension) {
   return rRoot.filename().string() + "/" + std::string(rPath) + std::string(rExtension);
-}
-
-std::optional<Json> ParseText(const std::string& rText, FieldReader& rReader) {
-  try {
-    return Json::parse(rText);
-  } catch (const Json::parse_error& rParseError) {
-    // The library's message reads "[json.exception.parse_error.101] parse error at line 3, column 7:
-    // syntax error while parsing ..."; keep its position and its reason, drop its prefix.
-    static const std::regex kPosition(R"(at line (\d+), column (\d+): (.*))");
-    std::cmatch match;
-    const char* message = rParseError.what();
-    if (std::regex_search(message, match, kPosition)) {
-      rReader.FailAt("line " + match[1].str() + ", column " + match[2].str(), "malformed JSON: " + match[3].str());
-    } else {
-      rReader.FailAt("byte " + std::to_string(rParseError.byte), std::string("malformed JSON: ") + message);
-    }
-  } catch (const Json::exception& rError) {
-    rReader.FailAt("", std::string("malformed JSON: ") + rError.what());
-  }
-  return std::nullopt;
 }
 
 std::optional<Json> ParseFile(const fs::path& rFile, FieldReader& rReader) {

@@ -20,9 +20,10 @@ std::optional<std::filesystem::path> FileOf(const std::filesystem::path& rRoot, 
 // How messages name an asset file: the asset folder's own name, then the path ("assets/Scenes/1.json").
 std::string DisplayName(const std::filesystem::path& rRoot, std::string_view rPath, std::string_view rExtension);
 
-// Reads and parses a JSON file; on failure the reader holds the error (syntax errors by line and column).
+// Reads and parses a JSON file; on failure the reader holds the error (syntax errors by line and
+// column). A key written twice in one object is an error at its JSON pointer, at any depth.
 std::optional<Json> ParseFile(const std::filesystem::path& rFile, FieldReader& rReader);
-// The same for text already in memory.
+// The same for text already in memory (asset_parse.cpp).
 std::optional<Json> ParseText(const std::string& rText, FieldReader& rReader);
 
 }  // namespace eng::assetfiles

@@ -34,7 +34,8 @@ Registry& TheRegistry() {
   return registry;
 }
 
-constexpr std::array<std::string_view, 6> kObjectKeys = {"name", "active", "layer", "transform", "components", "children"};
+constexpr std::array<std::string_view, 8> kObjectKeys = {"name",       "active",   "layer",    "transform",
+                                                          "components", "children", "template", "override"};
 
 }  // namespace
 
@@ -65,15 +66,22 @@ void FieldTable::MarkLastRequired() {
   if (!mEntries.empty()) mEntries.back().required = true;
 }
 
-bool FieldTable::ReadAll(void* rTarget, const Json& rObject, std::string_view rOwner, std::string_view rSkipKey,
-                         FieldReader& rReader) const {
+bool FieldTable::ReadGiven(void* rTarget, const Json& rObject, std::string_view rOwner, std::span<const std::string_view> rSkipKeys,
+                           FieldReader& rReader) const {
   for (const auto& [key, value] : rObject.items()) {
-    if (key == rSkipKey) continue;
+    if (std::find(rSkipKeys.begin(), rSkipKeys.end(), key) != rSkipKeys.end()) continue;
     auto scope = rReader.Enter(key);
     const FieldEntry* entry = Find(key);
     if (entry == nullptr) return rReader.Fail("unknown field '" + key + "' of " + std::string(rOwner));
     if (!entry->read(rTarget, value, rReader)) return false;
   }
+  return true;
+}
+
+bool FieldTable::ReadAll(void* rTarget, const Json& rObject, std::string_view rOwner, std::string_view rSkipKey,
+                         FieldReader& rReader) const {
+  const std::string_view skip[] = {rSkipKey};
+  if (!ReadGiven(rTarget, rObject, rOwner, skip, rReader)) return false;
   for (const FieldEntry& entry : mEntries) {
     if (entry.required && !rObject.contains(entry.name)) {
       return rReader.Fail("missing field '" + entry.name + "' of " + std::string(rOwner));

@@ -53,6 +53,10 @@ class FieldTable {
   // fail, naming rOwner ("component type 'ClothRoll'").
   bool ReadAll(void* rTarget, const Json& rObject, std::string_view rOwner, std::string_view rSkipKey,
                FieldReader& rReader) const;
+  // Reads the keys of rObject other than rSkipKeys into a target that already holds its values (an
+  // override): unknown keys fail, fields not given keep what they hold.
+  bool ReadGiven(void* rTarget, const Json& rObject, std::string_view rOwner, std::span<const std::string_view> rSkipKeys,
+                 FieldReader& rReader) const;
   void CopyAll(const void* rFrom, void* rTo, const CloneMap& rMap) const;
 
  private:
@@ -205,12 +209,12 @@ const ComponentType* ComponentTypeOf(const Component& rComponent);
 // Object extensions read an extra key of an object (the UI layer's "rect"). They run while the tree
 // is being built, after the object's transform and before its components are created, so they cannot
 // resolve references; whatever they set must live in a component (which clones with its fields) or
-// the transform. The six keys of every object (name, active, layer, transform, components, children)
-// cannot be taken.
+// the transform. The keys of every object (name, active, layer, transform, components, children) and
+// of template instances (template, override) cannot be taken.
 using ObjectExtensionReader = std::function<bool(SceneObject& rObject, const Json& rValue, FieldReader& rReader)>;
 void RegisterObjectExtension(std::string_view rKey, ObjectExtensionReader rReader);
 const ObjectExtensionReader* FindObjectExtension(std::string_view rKey);
-// Whether rKey is one of the six keys every object has.
+// Whether rKey is one of the keys objects and template instances have.
 bool IsObjectKey(std::string_view rKey);
 
 }  // namespace eng

@@ -4,7 +4,8 @@
 //                                                   range), strings
 //   glm::vec2/3/4 (and integer vectors)            arrays of 2/3/4 numbers
 //   enums registered with RegisterEnum             their registered names, as strings
-//   Ref<SceneObject>                               {"ref": "Path/From/Root"} ("/" is the root), or null
+//   Ref<SceneObject>                               {"ref": "Path/From/Root"} ("/" is the root; "../Sibling"
+//                                                   starts at the field's own object), or null
 //   Ref<T> of a component type                     {"ref": "Path", "component": "Type"}; without
 //                                                   "component", the first component that is a T; or null
 //   TemplateRef, TableRef                          resources paths of templates / data tables, or null

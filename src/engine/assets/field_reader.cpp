@@ -115,16 +115,34 @@ void FieldReader::SetDocument(std::vector<SceneObject*> rRoots, bool rSingleRoot
   mHasDocument = true;
 }
 
+bool FieldReader::Adopt(AssetError rError) {
+  if (!mError) mError = std::move(rError);
+  return false;
+}
+
+namespace {
+
+bool IsRelativePath(std::string_view rPath) {
+  return rPath == "." || rPath == ".." || rPath.starts_with("./") || rPath.starts_with("../");
+}
+
+}  // namespace
+
 SceneObject* FieldReader::ResolvePath(std::string_view rPath) {
-  const std::string quoted = Quoted(rPath);
   if (!mHasDocument) {
-    Fail("reference " + quoted + ": references to objects are not allowed here");
+    Fail("reference " + Quoted(rPath) + ": references to objects are not allowed here");
     return nullptr;
   }
   if (rPath.empty()) {
     Fail("a reference needs a path (\"/\" is the document's root)");
     return nullptr;
   }
+  if (IsRelativePath(rPath)) return ResolveRelative(rPath);
+  return ResolveFromRoots(rPath, rPath);
+}
+
+SceneObject* FieldReader::ResolveFromRoots(std::string_view rPath, std::string_view rWritten) {
+  const std::string quoted = Quoted(rWritten);
   // "/" names the root; a leading "/" before a path is allowed and changes nothing.
   std::string_view rest = rPath;
   while (!rest.empty() && rest.front() == '/') rest.remove_prefix(1);
@@ -146,6 +164,47 @@ SceneObject* FieldReader::ResolvePath(std::string_view rPath) {
   }
   Fail("reference " + quoted + " points to no object");
   return nullptr;
+}
+
+SceneObject* FieldReader::ResolveRelative(std::string_view rPath) {
+  const std::string quoted = Quoted(rPath);
+  if (mBase == nullptr) {
+    Fail("reference " + quoted + ": a relative path needs an object to start from");
+    return nullptr;
+  }
+  SceneObject* node = mBase;
+  size_t start = 0;
+  while (start <= rPath.size()) {
+    size_t end = rPath.find('/', start);
+    if (end == std::string_view::npos) end = rPath.size();
+    const std::string_view segment = rPath.substr(start, end - start);
+    start = end + 1;
+    if (segment.empty() || segment == ".") continue;
+    if (segment == "..") {
+      if (node->Parent() != nullptr) {
+        node = node->Parent();
+        continue;
+      }
+      // Above a root: a template has nothing there; a scene has its other roots.
+      if (mSingleRoot) {
+        Fail("reference " + quoted + " climbs above the template's root");
+        return nullptr;
+      }
+      const std::string_view rest = start <= rPath.size() ? rPath.substr(start) : std::string_view();
+      if (rest.empty() || rest == "." || IsRelativePath(rest)) {
+        Fail("reference " + quoted + " climbs above the scene's roots");
+        return nullptr;
+      }
+      return ResolveFromRoots(rest, rPath);
+    }
+    SceneObject* next = node->Find(segment);
+    if (next == nullptr) {
+      Fail("reference " + quoted + " points to no object");
+      return nullptr;
+    }
+    node = next;
+  }
+  return node;
 }
 
 }  // namespace eng

@@ -78,10 +78,17 @@ class FieldReader {
   const std::string& File() const { return mFile; }
   ResourcesStore* Store() const { return mStore; }
 
+  // Keeps an error found in another document as this one's failure (a template placed here that is
+  // broken in itself is reported where its fault is written) and returns false.
+  bool Adopt(AssetError rError);
+
   // The objects references resolve against. A template has one root, named "/" and the start of every
   // path; a scene has several roots and paths start with a root's name. Without a document (a data
   // table) references are refused.
   void SetDocument(std::vector<SceneObject*> rRoots, bool rSingleRoot);
+  // The object whose fields are being read: a path that starts with "." or ".." walks from it ("../Body"
+  // is a sibling of that object; in a scene, ".." above a root reaches the other roots).
+  void SetBase(SceneObject* rObject) { mBase = rObject; }
   // The object at a document path, or nullptr after failing with the reason.
   SceneObject* ResolvePath(std::string_view rPath);
 
@@ -94,7 +101,12 @@ class FieldReader {
   ResourcesStore* mStore;
   std::vector<std::string> mPointer;
   std::optional<AssetError> mError;
+  // The part of ResolvePath that starts at the document's roots.
+  SceneObject* ResolveFromRoots(std::string_view rPath, std::string_view rWritten);
+  SceneObject* ResolveRelative(std::string_view rPath);
+
   std::vector<SceneObject*> mRoots;
+  SceneObject* mBase = nullptr;
   bool mSingleRoot = true;
   bool mHasDocument = false;
 };

@@ -13,6 +13,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Templates that load templates (placed, or held by fields) recurse; real documents go three or
+// four deep, so a longer chain is a generated or hostile one.
+constexpr size_t kMaxTemplateChain = 32;
+
 fs::path CanonicalRoot(const fs::path& rRoot) {
   std::error_code error;
   fs::path root = fs::weakly_canonical(fs::absolute(rRoot, error), error);
@@ -37,8 +41,8 @@ std::vector<std::string> PointerTokens(std::string_view rPointer) {
 
 }  // namespace
 
-Template::Template(std::string rPath, std::unique_ptr<SceneObject> rPrototype)
-    : mPath(std::move(rPath)), mPrototype(std::move(rPrototype)) {}
+Template::Template(std::string rPath, std::unique_ptr<SceneObject> rPrototype, std::vector<TemplateRef> rPlaced)
+    : mPath(std::move(rPath)), mPrototype(std::move(rPrototype)), mPlaced(std::move(rPlaced)) {}
 
 Template::~Template() = default;
 
@@ -49,16 +53,68 @@ ResourcesStore::~ResourcesStore() = default;
 
 void ResourcesStore::Report(const AssetError& rError) { Log::Error(rError.Line()); }
 
+std::optional<Json> ResourcesStore::ParseDocument(const fs::path& rFile, FieldReader& rReader) {
+  ++mParsed;
+  return assetfiles::ParseFile(rFile, rReader);
+}
+
+// --- taking back what a failed build added ---
+
+ResourcesStore::BuildScope::~BuildScope() {
+  if (--mStore.mBuildDepth > 0) return;
+  if (!mSucceeded) mStore.DropAdded();
+  mStore.mAddedInBuild.clear();
+}
+
+void ResourcesStore::NoteAdded(ECache rCache, std::string_view rPath, std::type_index rKind) {
+  if (mBuildDepth > 0) mAddedInBuild.push_back({rCache, rKind, std::string(rPath)});
+}
+
+void ResourcesStore::DropAdded() {
+  // A build runs no code of anyone else's, so nothing outside it took a handle to what it added: the
+  // entries go, and what was in memory before (a part another template holds) stays where it was.
+  for (const CacheEntry& entry : mAddedInBuild) {
+    switch (entry.cache) {
+      case ECache::Template: mTemplates.erase(entry.path); break;
+      case ECache::Table: mTables.erase(entry.path); break;
+      case ECache::Asset: mAssets.erase(std::make_pair(entry.kind, entry.path)); break;
+      case ECache::Scene: mSceneDocuments.erase(entry.path); break;
+    }
+  }
+}
+
 // --- templates ---
 
-TemplateRef ResourcesStore::LoadTemplateOrError(std::string_view rPath, AssetError& rError) {
+TemplateRef ResourcesStore::LivePart(const std::string& rPath) const {
+  auto it = mParts.find(rPath);
+  return it == mParts.end() ? nullptr : it->second.lock();
+}
+
+TemplateRef ResourcesStore::LoadTemplateOrError(std::string_view rPath, AssetError& rError, bool rAsPart) {
   const std::string path(rPath);
   if (auto it = mTemplates.find(path); it != mTemplates.end()) return it->second;
+  if (TemplateRef live = LivePart(path)) {
+    // Loaded by name now, so the cache holds it from here on too.
+    if (!rAsPart) {
+      mTemplates.emplace(path, live);
+      NoteAdded(ECache::Template, path);
+    }
+    return live;
+  }
   for (size_t i = 0; i < mLoading.size(); ++i) {
     if (mLoading[i] != path) continue;
+    if (i + 1 == mLoading.size()) {
+      rError = {"", "", "template " + Quoted(path) + " refers to itself"};
+      return nullptr;
+    }
     std::string loop;
     for (size_t j = i; j < mLoading.size(); ++j) loop += mLoading[j] + " -> ";
     rError = {"", "", "templates refer to each other in a loop: " + loop + path};
+    return nullptr;
+  }
+  if (mLoading.size() >= kMaxTemplateChain) {
+    rError = {"", "", "templates load one another more than " + std::to_string(kMaxTemplateChain) + " deep (" +
+                          mLoading.front() + " -> ... -> " + path + ")"};
     return nullptr;
   }
   std::string why;
@@ -67,20 +123,28 @@ TemplateRef ResourcesStore::LoadTemplateOrError(std::string_view rPath, AssetErr
     rError = {"", "", why};
     return nullptr;
   }
+  BuildScope scope(*this);
   FieldReader reader(assetfiles::DisplayName(mRoot, rPath, ".json"), this);
-  const std::optional<Json> document = assetfiles::ParseFile(*file, reader);
+  const std::optional<Json> document = ParseDocument(*file, reader);
   std::unique_ptr<SceneObject> prototype;
+  std::vector<TemplateRef> placed;
   if (document) {
     mLoading.push_back(path);
-    prototype = document::BuildTemplate(mWorld, *document, reader);
+    prototype = document::BuildTemplate(mWorld, *document, reader, placed);
     mLoading.pop_back();
   }
   if (prototype == nullptr) {
     rError = *reader.Error();
     return nullptr;
   }
-  TemplateRef loaded = std::make_shared<const Template>(path, std::move(prototype));
-  mTemplates.emplace(path, loaded);
+  TemplateRef loaded = std::make_shared<const Template>(path, std::move(prototype), std::move(placed));
+  if (rAsPart) {
+    mParts.insert_or_assign(path, loaded);
+  } else {
+    mTemplates.emplace(path, loaded);
+    NoteAdded(ECache::Template, path);
+  }
+  scope.Succeeded();
   return loaded;
 }
 
@@ -98,7 +162,20 @@ bool ResourcesStore::LoadTemplateForField(std::string_view rPath, TemplateRef& r
   return rReader.Fail("cannot load template '" + std::string(rPath) + "': " + error.Line());
 }
 
-bool ResourcesStore::IsTemplateLoaded(std::string_view rPath) const { return mTemplates.contains(std::string(rPath)); }
+bool ResourcesStore::LoadTemplateForInstance(std::string_view rPath, TemplateRef& rOut, FieldReader& rReader) {
+  AssetError error;
+  rOut = LoadTemplateOrError(rPath, error, true);
+  if (rOut != nullptr) return true;
+  // A fault written inside the placed template is reported where it is written; a template that is
+  // missing, unreadable, refused or part of a loop is the fault of the entry that places it.
+  if (!error.file.empty() && !error.place.empty()) return rReader.Adopt(std::move(error));
+  return rReader.Fail("cannot place template " + Quoted(rPath) + ": " + error.Line());
+}
+
+bool ResourcesStore::IsTemplateLoaded(std::string_view rPath) const {
+  const std::string path(rPath);
+  return mTemplates.contains(path) || LivePart(path) != nullptr;
+}
 
 // --- data tables ---
 
@@ -112,13 +189,14 @@ TableRef ResourcesStore::LoadTableOrError(std::string_view rPath, AssetError& rE
     return nullptr;
   }
   FieldReader reader(assetfiles::DisplayName(mRoot, rPath, ".json"), this);
-  std::optional<Json> document = assetfiles::ParseFile(*file, reader);
+  std::optional<Json> document = ParseDocument(*file, reader);
   if (!document) {
     rError = *reader.Error();
     return nullptr;
   }
   TableRef loaded = std::make_shared<const DataTable>(path, reader.File(), std::move(*document));
   mTables.emplace(path, loaded);
+  NoteAdded(ECache::Table, path);
   return loaded;
 }
 
@@ -172,13 +250,22 @@ int ResourcesStore::UnloadUnused() {
         }
       }
     };
+    dropIdle(mSceneDocuments);
     dropIdle(mTemplates);
     dropIdle(mTables);
     dropIdle(mAssets);
   }
+  // Parts went with the templates and scenes that held them.
+  std::erase_if(mParts, [](const auto& rEntry) { return rEntry.second.expired(); });
   return dropped;
 }
 
-int ResourcesStore::LoadedCount() const { return static_cast<int>(mTemplates.size() + mTables.size() + mAssets.size()); }
+int ResourcesStore::LoadedCount() const {
+  size_t parts = 0;
+  for (const auto& [path, part] : mParts) {
+    if (!part.expired() && !mTemplates.contains(path)) ++parts;
+  }
+  return static_cast<int>(mTemplates.size() + parts + mTables.size() + mAssets.size() + mSceneDocuments.size());
+}
 
 }  // namespace eng

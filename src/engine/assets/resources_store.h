@@ -4,9 +4,14 @@
 //               into the World, re-pointing the references inside it;
 //   data tables JSON documents (a level table), read as they are or typed through field codecs;
 //   other kinds assets of a registered kind (sprites: .png), loaded by the kind's loader.
+//   scenes      documents built into detached roots for the World (their parsed text is kept).
 // Handles count: a TemplateRef, TableRef or std::shared_ptr<const T> keeps its asset loaded, and
 // UnloadUnused() drops every cached asset that no handle outside the cache holds (also those only held
 // by assets it drops). Counting is exact, so there is no separate "force collection" step.
+// A template that a document places is a part of that document: the template (or the kept scene text)
+// holds it and it goes with them; while it lives, any document placing it, or a LoadTemplate of its
+// path, reuses it, so each document is parsed once while it stays loaded (a template placed 30 times
+// is read once). A load or scene build that fails takes back what it added to the caches.
 // A path that could leave the asset folder ("..", absolute, a link pointing out) is refused. Every
 // failure logs ONE error line "file: JSON pointer: reason" and returns none; nothing half-built is
 // attached. Build the store after its World and let it go first. Main thread only.
@@ -37,7 +42,7 @@ class World;
 
 class Template {
  public:
-  Template(std::string rPath, std::unique_ptr<SceneObject> rPrototype);
+  Template(std::string rPath, std::unique_ptr<SceneObject> rPrototype, std::vector<TemplateRef> rPlaced = {});
   ~Template();
   Template(const Template&) = delete;
   Template& operator=(const Template&) = delete;
@@ -45,10 +50,14 @@ class Template {
   const std::string& Path() const { return mPath; }
   // The detached original every instance is cloned from; read it, never attach or change it.
   const SceneObject& Prototype() const { return *mPrototype; }
+  // The templates its document places (each once): held while this one is loaded, so placing them
+  // again elsewhere reads nothing.
+  const std::vector<TemplateRef>& Placed() const { return mPlaced; }
 
  private:
   std::string mPath;
   std::unique_ptr<SceneObject> mPrototype;
+  std::vector<TemplateRef> mPlaced;
 };
 
 class DataTable {
@@ -131,20 +140,57 @@ class ResourcesStore {
   std::optional<std::vector<std::unique_ptr<SceneObject>>> BuildSceneDocument(World& rWorld, std::string_view rPath);
 
   // --- unloading ---
-  // Drops every cached asset nothing else holds; returns how many went.
+  // Drops every cached asset nothing else holds; returns how many went (the parts of a dropped
+  // template go with it and are not counted).
   int UnloadUnused();
   bool IsTemplateLoaded(std::string_view rPath) const;
+  // Assets in memory: cached ones of every kind (parsed scene texts included) and the placed parts.
   int LoadedCount() const;
+  // How many documents (templates, tables, scenes) this store has read and parsed so far.
+  int ParsedCount() const { return mParsed; }
 
   // --- for the field codecs: loads with the failure kept in rReader (nothing logged) ---
   bool LoadTemplateForField(std::string_view rPath, TemplateRef& rOut, FieldReader& rReader);
   bool LoadTableForField(std::string_view rPath, TableRef& rOut, FieldReader& rReader);
   bool LoadAssetForField(std::type_index rKind, std::string_view rPath, std::shared_ptr<const void>& rOut,
                          FieldReader& rReader);
+  // For the document builder: the template an object entry places. A fault inside that template's own
+  // document is kept as it is (its file and place); a missing, refused or looping one fails at rReader.
+  bool LoadTemplateForInstance(std::string_view rPath, TemplateRef& rOut, FieldReader& rReader);
 
  private:
+  struct SceneDocument;
+  enum class ECache { Template, Table, Asset, Scene };
+  struct CacheEntry {
+    ECache cache;
+    std::type_index kind;
+    std::string path;
+  };
+  // Open while a load or a scene build runs; when the outermost one ends without Succeeded(), what it
+  // added to the caches is taken out again.
+  class BuildScope {
+   public:
+    explicit BuildScope(ResourcesStore& rStore) : mStore(rStore) { ++mStore.mBuildDepth; }
+    ~BuildScope();
+    BuildScope(const BuildScope&) = delete;
+    BuildScope& operator=(const BuildScope&) = delete;
+    void Succeeded() { mSucceeded = true; }
+
+   private:
+    ResourcesStore& mStore;
+    bool mSucceeded = false;
+  };
+
+  // Reads and parses a document, counting it.
+  std::optional<Json> ParseDocument(const std::filesystem::path& rFile, FieldReader& rReader);
+  void NoteAdded(ECache rCache, std::string_view rPath, std::type_index rKind = std::type_index(typeid(void)));
+  void DropAdded();
+
   // Each returns the asset or nullptr with the error in rError.
-  TemplateRef LoadTemplateOrError(std::string_view rPath, AssetError& rError);
+  // rAsPart: loaded because a document places it; the placing template or scene holds it, and the
+  // cache only finds it by path while it lives.
+  TemplateRef LoadTemplateOrError(std::string_view rPath, AssetError& rError, bool rAsPart = false);
+  TemplateRef LivePart(const std::string& rPath) const;
   TableRef LoadTableOrError(std::string_view rPath, AssetError& rError);
   std::shared_ptr<const void> LoadAssetOrError(std::type_index rKind, std::string_view rPath, AssetError& rError);
   // Points rReader at rPointer inside the table; nullptr after failing.
@@ -154,9 +200,14 @@ class ResourcesStore {
   World& mWorld;
   std::filesystem::path mRoot;
   std::unordered_map<std::string, TemplateRef> mTemplates;
+  std::unordered_map<std::string, std::weak_ptr<const Template>> mParts;  // placed templates, by path
   std::unordered_map<std::string, TableRef> mTables;
   std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>> mAssets;
+  std::unordered_map<std::string, std::shared_ptr<const SceneDocument>> mSceneDocuments;
   std::vector<std::string> mLoading;  // templates being loaded, outermost first (finds loops)
+  int mBuildDepth = 0;
+  std::vector<CacheEntry> mAddedInBuild;
+  int mParsed = 0;
 };
 
 template <class V>

@@ -56,6 +56,7 @@ std::shared_ptr<const void> ResourcesStore::LoadAssetOrError(std::type_index rKi
     return nullptr;
   }
   mAssets.emplace(std::move(key), loaded);
+  NoteAdded(ECache::Asset, rPath, rKind);
   return loaded;
 }
 

@@ -52,18 +52,45 @@ SceneObject* ResourcesStore::Instantiate(const SceneObject& rOriginal, SceneObje
 
 // --- scenes ---
 
+// A scene's parsed text, kept so that loading the scene again reads nothing, with the templates it
+// places (held, so they stay loaded with it).
+struct ResourcesStore::SceneDocument {
+  Json root;
+  std::vector<TemplateRef> placed;
+};
+
 std::optional<std::vector<std::unique_ptr<SceneObject>>> ResourcesStore::BuildSceneDocument(World& rWorld, std::string_view rPath) {
-  std::string why;
-  const std::optional<std::filesystem::path> file = assetfiles::FileOf(mRoot, rPath, ".json", why);
-  if (!file) {
-    Log::Error(why);
+  const std::string path(rPath);
+  BuildScope scope(*this);
+  FieldReader reader(assetfiles::DisplayName(mRoot, rPath, ".json"), this);
+  std::shared_ptr<const SceneDocument> cached;
+  std::optional<Json> parsed;
+  if (auto it = mSceneDocuments.find(path); it != mSceneDocuments.end()) {
+    cached = it->second;
+  } else {
+    std::string why;
+    const std::optional<std::filesystem::path> file = assetfiles::FileOf(mRoot, rPath, ".json", why);
+    if (!file) {
+      Log::Error(why);
+      return std::nullopt;
+    }
+    parsed = ParseDocument(*file, reader);
+    if (!parsed) {
+      Report(*reader.Error());
+      return std::nullopt;
+    }
+  }
+  std::vector<TemplateRef> placed;
+  auto roots = document::BuildScene(rWorld, cached != nullptr ? cached->root : *parsed, reader, placed);
+  if (!roots) {
+    Report(*reader.Error());
     return std::nullopt;
   }
-  FieldReader reader(assetfiles::DisplayName(mRoot, rPath, ".json"), this);
-  const std::optional<Json> document = assetfiles::ParseFile(*file, reader);
-  std::optional<std::vector<std::unique_ptr<SceneObject>>> roots;
-  if (document) roots = document::BuildScene(rWorld, *document, reader);
-  if (!roots) Report(*reader.Error());
+  if (cached == nullptr) {
+    mSceneDocuments.emplace(path, std::make_shared<const SceneDocument>(SceneDocument{std::move(*parsed), std::move(placed)}));
+    NoteAdded(ECache::Scene, path);
+  }
+  scope.Succeeded();
   return roots;
 }
 

@@ -45,7 +45,12 @@ class Sprite {
   glm::vec4 mBorder{0.0f};
 };
 
-// Decodes PNG bytes into a sprite named rPath. On failure: nullptr, and rError holds the reason.
+// The largest width or height a sprite may have: 4096 x 4096 RGBA is 64 MB, more than any of the
+// game's images needs and what every GPU it runs on can hold as one texture.
+constexpr int kMaxSpriteSide = 4096;
+
+// Decodes PNG bytes into a sprite named rPath. On failure: nullptr, and rError holds the reason. A
+// PNG whose header says it is wider or taller than kMaxSpriteSide is refused before it is decoded.
 std::shared_ptr<Sprite> DecodeSpritePng(std::span<const uint8_t> rBytes, std::string rPath, std::string& rError);
 
 }  // namespace eng
