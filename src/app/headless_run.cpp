@@ -7,6 +7,7 @@
 #include "app/object_locator.h"
 #include "app/script.h"
 #include "app/script_runner.h"
+#include "app/terminal_text.h"
 #include "app/trace_sources.h"
 #include "app/trace_writer.h"
 #include "app/widget_locator.h"
@@ -36,7 +37,7 @@ class DetachTraceClock {
 };
 
 int Refused(std::ostream& rErr, const std::string& rMessage, int rCode) {
-  rErr << "tailor: " << rMessage << "\n";
+  rErr << "tailor: " << EscapeForTerminal(rMessage) << "\n";
   return rCode;
 }
 
