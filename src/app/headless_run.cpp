@@ -9,6 +9,7 @@
 #include "app/script_runner.h"
 #include "app/terminal_text.h"
 #include "app/trace_sources.h"
+#include "app/trace_target.h"
 #include "app/trace_writer.h"
 #include "app/widget_locator.h"
 #include "engine/log.h"
@@ -74,6 +75,17 @@ int RunGame(const Options& rOptions, const GameBootstrap& rBootstrap, std::ostre
   if (std::string error = PrepareDataDir(rOptions); !error.empty()) return Refused(rErr, error, 1);
   std::unique_ptr<TraceWriter> traceWriter;
   if (rOptions.trace) {
+    // Opening the trace empties its file: it must not be one this run keeps, reads or writes.
+    TraceNeighbours neighbours{rOptions.dataDir, std::nullopt, rOptions.script, {}};
+    if (!assets.empty()) neighbours.assets = assets;
+    if (script) {
+      for (const ScriptCommand& command : script->commands) {
+        if (command.kind == EScriptCommand::Screenshot) neighbours.screenshots.emplace_back(command.argument);
+      }
+    }
+    if (std::string clash = CheckTraceTarget(*rOptions.trace, neighbours); !clash.empty()) {
+      return Refused(rErr, clash, kUsageExitCode);
+    }
     std::string error;
     traceWriter = TraceWriter::Open(*rOptions.trace, error);
     if (!traceWriter) return Refused(rErr, "--trace: " + error, 1);
