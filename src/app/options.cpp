@@ -160,7 +160,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& rArguments, const Env
     if (!options.levels) return Refuse(error);
   }
   if (given("--start-level")) {
-    options.startLevel = ParseBoundedInt("--start-level", startLevel, 0, 1'000'000, error);
+    options.startLevel = ParseBoundedInt("--start-level", startLevel, 0, kMaxStartLevel, error);
     if (!options.startLevel) return Refuse(error);
   }
   if (given("--seed")) {
