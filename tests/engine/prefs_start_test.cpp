@@ -200,9 +200,12 @@ TEST(PrefsFirstStart, CopiesStartedTogetherOnAFreshFolderLeaveOneSavingAndTheFil
   for (int round = 0; round < 15; ++round) {
     testsupport::TempFolder folder("prefs-race");
     const fs::path file = folder / "data" / "prefs.sqlite3";
+    // go: one byte each to start at once; hold: never written, its end tells the copies to quit.
     int go[2];
+    int hold[2];
     int report[2];
     ASSERT_EQ(pipe(go), 0);
+    ASSERT_EQ(pipe(hold), 0);
     ASSERT_EQ(pipe(report), 0);
     std::array<pid_t, kCopies> children{};
     for (int copy = 0; copy < kCopies; ++copy) {
@@ -210,6 +213,7 @@ TEST(PrefsFirstStart, CopiesStartedTogetherOnAFreshFolderLeaveOneSavingAndTheFil
       ASSERT_GE(children[static_cast<size_t>(copy)], 0);
       if (children[static_cast<size_t>(copy)] == 0) {
         close(go[1]);
+        close(hold[1]);
         close(report[0]);
         eng::Log::SetConsoleEnabled(false);
         char start = 0;
@@ -219,13 +223,14 @@ TEST(PrefsFirstStart, CopiesStartedTogetherOnAFreshFolderLeaveOneSavingAndTheFil
         store->SetInt("copy" + std::to_string(copy), 1);
         const char verdict = store->IsSavingToFile() ? 'S' : (log.Count(ELogLevel::Error) == 1 ? 'M' : '?');
         if (write(report[1], &verdict, 1) != 1) _exit(3);
-        // Stays open until the parent closes the pipe, when every copy has reported.
-        while (read(go[0], &start, 1) > 0) {
+        // Stays open until the parent lets go of `hold`, when every copy has reported.
+        while (read(hold[0], &start, 1) > 0) {
         }
         _exit(0);
       }
     }
     close(go[0]);
+    close(hold[0]);
     close(report[1]);
     const std::string all(kCopies, 'g');
     ASSERT_EQ(write(go[1], all.data(), all.size()), static_cast<ssize_t>(all.size()));
@@ -233,6 +238,7 @@ TEST(PrefsFirstStart, CopiesStartedTogetherOnAFreshFolderLeaveOneSavingAndTheFil
     char verdict = 0;
     while (static_cast<int>(verdicts.size()) < kCopies && read(report[0], &verdict, 1) == 1) verdicts += verdict;
     close(go[1]);
+    close(hold[1]);
     close(report[0]);
     for (const pid_t child : children) {
       int status = 0;
