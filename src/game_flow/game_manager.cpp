@@ -61,7 +61,8 @@ void GameManager::ApplyStartLevel() {
   const int startLevel = launch.value_or(startSceneIndex);
   if (startLevel < 0) return;
   if (startLevel > GameData::kMaxLevelCounter) {
-    eng::Log::Error("GameManager: startSceneIndex " + std::to_string(startLevel) + " is above the highest level counter " +
+    eng::Log::Error(std::string("GameManager: ") + (launch ? "the start level " : "startSceneIndex ") +
+                        std::to_string(startLevel) + " is above the highest level counter " +
                         std::to_string(GameData::kMaxLevelCounter) + "; the saved level counter is kept",
                     &Owner());
     return;

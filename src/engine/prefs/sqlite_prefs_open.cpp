@@ -114,18 +114,15 @@ std::string StartNewFileIfNone(const fs::path& rFile) {
     }
     return prefs::CreateComplete(rFile, false);
   }
-  if (fs::is_regular_file(status) && fs::file_size(rFile, error) == 0 && !error) {
-    if (prefs::IsLeftoverOfAnInterruptedStart(rFile)) {
-      Log::Info("prefs: '" + rFile.string() + "' was left empty by a start that was interrupted; starting a new store");
-      fs::remove(rFile.string() + "-journal", error);
-    } else if (OrphanedLog(rFile).empty()) {
-      // Nothing in it and nothing beside it: a new store takes its place.
-    } else {
-      return {};
-    }
-    return prefs::CreateComplete(rFile, true);
+  if (!fs::is_regular_file(status) || fs::file_size(rFile, error) != 0 || error) return {};
+  // Nothing in it: a new store takes its place, unless a log beside it may hold the player's writes.
+  const bool leftover = prefs::IsLeftoverOfAnInterruptedStart(rFile);
+  if (!leftover && !OrphanedLog(rFile).empty()) return {};
+  if (leftover) {
+    Log::Info("prefs: '" + rFile.string() + "' was left empty by a start that was interrupted; starting a new store");
+    fs::remove(rFile.string() + "-journal", error);
   }
-  return {};
+  return prefs::CreateComplete(rFile, true);
 }
 
 // Moves the unreadable file aside and opens a new one in its place.
