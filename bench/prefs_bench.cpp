@@ -78,4 +78,23 @@ void BM_PrefsOpenFilledFile(benchmark::State& rState) {
 }
 BENCHMARK(BM_PrefsOpenFilledFile)->Unit(benchmark::kMicrosecond);
 
+// The first start: a new file made complete under a temporary name and renamed into place (two
+// syncs of the file, one of the folder) before it is opened like any other.
+void BM_PrefsOpenNewFile(benchmark::State& rState) {
+  for (auto _ : rState) {
+    rState.PauseTiming();
+    auto folder = std::make_unique<BenchFolder>();
+    if (!folder->Made()) return rState.SkipWithError("could not make a temporary folder");
+    rState.ResumeTiming();
+    auto store = eng::SqlitePrefsStore::Open(folder->File());
+    benchmark::DoNotOptimize(store->IsSavingToFile());
+    store.reset();
+    rState.PauseTiming();
+    folder.reset();
+    rState.ResumeTiming();
+  }
+}
+BENCHMARK(BM_PrefsOpenNewFile)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
+

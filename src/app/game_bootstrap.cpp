@@ -16,6 +16,8 @@
 namespace app {
 namespace {
 
+static_assert(kMaxStartLevel == GameData::kMaxLevelCounter, "--start-level is bound by the game's level counter");
+
 constexpr double kBareRunSecondsInShop = 2.0;
 // A start-up that has not reached the shop after this many frames (a broken scene document, say)
 // ends the bare run with a failure instead of running forever.

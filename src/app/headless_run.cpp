@@ -7,7 +7,9 @@
 #include "app/object_locator.h"
 #include "app/script.h"
 #include "app/script_runner.h"
+#include "app/terminal_text.h"
 #include "app/trace_sources.h"
+#include "app/trace_target.h"
 #include "app/trace_writer.h"
 #include "app/widget_locator.h"
 #include "engine/log.h"
@@ -36,7 +38,7 @@ class DetachTraceClock {
 };
 
 int Refused(std::ostream& rErr, const std::string& rMessage, int rCode) {
-  rErr << "tailor: " << rMessage << "\n";
+  rErr << "tailor: " << EscapeForTerminal(rMessage) << "\n";
   return rCode;
 }
 
@@ -73,6 +75,17 @@ int RunGame(const Options& rOptions, const GameBootstrap& rBootstrap, std::ostre
   if (std::string error = PrepareDataDir(rOptions); !error.empty()) return Refused(rErr, error, 1);
   std::unique_ptr<TraceWriter> traceWriter;
   if (rOptions.trace) {
+    // Opening the trace empties its file: it must not be one this run keeps, reads or writes.
+    TraceNeighbours neighbours{rOptions.dataDir, std::nullopt, rOptions.script, {}};
+    if (!assets.empty()) neighbours.assets = assets;
+    if (script) {
+      for (const ScriptCommand& command : script->commands) {
+        if (command.kind == EScriptCommand::Screenshot) neighbours.screenshots.emplace_back(command.argument);
+      }
+    }
+    if (std::string clash = CheckTraceTarget(*rOptions.trace, neighbours); !clash.empty()) {
+      return Refused(rErr, clash, kUsageExitCode);
+    }
     std::string error;
     traceWriter = TraceWriter::Open(*rOptions.trace, error);
     if (!traceWriter) return Refused(rErr, "--trace: " + error, 1);

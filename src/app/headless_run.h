@@ -9,7 +9,8 @@
 // preference writes, every eng::Trace event). The SDK's social callbacks are cleared when the run ends.
 // Exit codes: 0 done; 1 the run failed (the game did not start, a script command failed, the trace
 // could not be written); 2 the input was refused before the game ran (options, script syntax,
-// commands this run cannot carry out). Every failure prints one line starting "tailor: " on rErr.
+// commands this run cannot carry out, a trace path that names a file the run keeps or reads, see
+// trace_target.h). Every failure prints one line starting "tailor: " on rErr, control bytes escaped.
 #pragma once
 
 #include <filesystem>

@@ -1,5 +1,7 @@
 #include "app/options.h"
 
+#include "app/terminal_text.h"
+
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <cstdlib>
@@ -7,8 +9,6 @@
 
 namespace app {
 namespace {
-
-constexpr int kMaxScreenSide = 16384;
 
 std::optional<uint64_t> ParseUnsigned(const std::string& rText) {
   uint64_t value = 0;
@@ -64,7 +64,7 @@ std::optional<std::filesystem::path> DefaultDataDir(const Environment& rEnvironm
 ParsedOptions Refuse(std::string rMessage) {
   ParsedOptions parsed;
   parsed.exitCode = kUsageExitCode;
-  parsed.err = "tailor: " + std::move(rMessage) + "\n";
+  parsed.err = "tailor: " + EscapeForTerminal(rMessage) + "\n";
   return parsed;
 }
 
@@ -160,7 +160,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& rArguments, const Env
     if (!options.levels) return Refuse(error);
   }
   if (given("--start-level")) {
-    options.startLevel = ParseBoundedInt("--start-level", startLevel, 0, 1'000'000, error);
+    options.startLevel = ParseBoundedInt("--start-level", startLevel, 0, kMaxStartLevel, error);
     if (!options.startLevel) return Refuse(error);
   }
   if (given("--seed")) {

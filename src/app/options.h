@@ -15,6 +15,10 @@ namespace app {
 
 inline constexpr const char* kVersion = "0.1.0";
 inline constexpr int kUsageExitCode = 2;
+// The largest --size side; no screen a player owns comes near it.
+inline constexpr int kMaxScreenSide = 16384;
+// The highest --start-level: the game's highest level counter (the game's start-up checks they agree).
+inline constexpr int kMaxStartLevel = 1'000'000;
 
 struct Environment {
   std::string xdgDataHome;           // $XDG_DATA_HOME, empty when unset

@@ -8,8 +8,11 @@
 //   wait-until EVENT [FIELD=VALUE ...] [timeout SECONDS]    a trace event with those fields (30 s)
 //   screenshot FILE         hide       show       quit
 // The whole file is parsed before the game runs, so every syntax error (unknown command, wrong number
-// or type of arguments, unknown trace event or field) is reported up front as one ScriptError naming
-// the file, the line and the reason. How the commands run is script_runner.h.
+// or type of arguments, unknown trace event or field, a number past its cap) is reported up front as
+// one ScriptError naming the file, the line and the reason. How the commands run is script_runner.h.
+// Caps: a script is a regular file of at most kMaxScriptBytes; `wait` and a `wait-until` timeout are
+// at most kMaxWaitSeconds and `frames` at most kMaxFrames; numbers are finite (no nan, inf or 1e400).
+// Messages keep the script's own bytes printable (terminal_text.h).
 #pragma once
 
 #include <cstdint>
@@ -30,6 +33,17 @@ std::string_view ScriptCommandName(EScriptCommand rCommand);
 
 // Game seconds a `wait-until` without `timeout` waits before it stops the script.
 inline constexpr double kDefaultWaitUntilTimeout = 30.0;
+
+// The longest `wait` or `wait-until` timeout: 24 hours of game time. All 30 levels of the game take
+// well under an hour of game time, so no real script meets this; a typo (`wait 1e12`, a timeout of
+// 1e300) is refused instead of running the game for ever.
+inline constexpr double kMaxWaitSeconds = 24.0 * 60.0 * 60.0;
+// The most `frames` a line may ask for: the same 24 hours at the headless 60 frames a second.
+inline constexpr int64_t kMaxFrames = 24 * 60 * 60 * 60;
+// A script is a short text file (a long scripted session is a few hundred lines, some kilobytes).
+// 16 MB is far beyond any script and still a quick read; a device or a stream (/dev/zero, a pipe) is
+// refused before a byte is read, since it is not a file at all.
+inline constexpr int64_t kMaxScriptBytes = 16 * 1024 * 1024;
 
 // One FIELD=VALUE of a `wait-until`; the type is the field's type in the trace vocabulary.
 struct FieldMatch {
@@ -60,7 +74,7 @@ struct ScriptError {
   int line = 0;  // 0: the file as a whole (it cannot be read)
   std::string reason;
 
-  // "file:line: reason", or "file: reason" for the whole file.
+  // "file:line: reason", or "file: reason" for the whole file, with control bytes escaped.
   std::string Message() const;
 };
 

@@ -1,14 +1,19 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <sstream>
 #include <utility>
 
+#include "app/options.h"
 #include "app/script.h"
+#include "app/terminal_text.h"
 
 namespace app {
 namespace {
@@ -30,9 +35,6 @@ constexpr CommandName kCommands[] = {
     {"show", EScriptCommand::Show},
     {"quit", EScriptCommand::Quit},
 };
-
-// A frame count larger than this is a typo, not a plan: a billion frames is half a year of game time.
-constexpr int64_t kMaxFrames = 1'000'000'000;
 
 // A line split into words; `error` is set when the line cannot be split (an open quote).
 struct Words {
@@ -109,6 +111,20 @@ std::optional<int64_t> ParseWhole(const std::string& rWord) {
 
 std::string Quoted(const std::string& rWord) { return "'" + rWord + "'"; }
 
+std::string WholeText(int64_t rValue) { return std::to_string(rValue); }
+
+std::string SecondsText(double rSeconds) {
+  std::ostringstream text;
+  text << rSeconds;
+  return text.str();
+}
+
+// "... is more than 86400 s (24 h of game time), the longest a script may wait"
+std::string BeyondLongestWait(const std::string& rWhat, const std::string& rWord) {
+  return rWhat + " " + Quoted(rWord) + " is more than " + SecondsText(kMaxWaitSeconds) +
+         " s (24 h of game time), the longest a script may wait";
+}
+
 class LineParser {
  public:
   LineParser(ScriptCommand& rCommand, const std::vector<std::string>& rWords) : mCommand(rCommand), mWords(rWords) {}
@@ -148,6 +164,7 @@ class LineParser {
     if (std::string error = Count(1, "SECONDS"); !error.empty()) return error;
     const std::optional<double> seconds = ParseNumber(mWords[1]);
     if (!seconds || *seconds < 0.0) return "wait: " + Quoted(mWords[1]) + " is not a number of seconds (0 or more)";
+    if (*seconds > kMaxWaitSeconds) return BeyondLongestWait("wait:", mWords[1]);
     mCommand.seconds = *seconds;
     return "";
   }
@@ -156,8 +173,8 @@ class LineParser {
     if (std::string error = Count(1, "N"); !error.empty()) return error;
     const std::optional<int64_t> frames = ParseWhole(mWords[1]);
     if (!frames || *frames < 0 || *frames > kMaxFrames) {
-      return "frames: " + Quoted(mWords[1]) + " is not a whole number of frames from 0 to " +
-             std::to_string(kMaxFrames);
+      return "frames: " + Quoted(mWords[1]) + " is not a whole number of frames from 0 to " + WholeText(kMaxFrames) +
+             " (24 h of game time at 60 frames a second)";
     }
     mCommand.frames = *frames;
     return "";
@@ -170,6 +187,11 @@ class LineParser {
       if (!value || *value < 0.0) {
         return std::string("press: ") + (i == 0 ? "X " : "Y ") + Quoted(mWords[static_cast<size_t>(i + 1)]) +
                " is not a screen pixel coordinate (0 or more)";
+      }
+      // No screen is wider than --size allows; a larger number would not even fit the game's floats.
+      if (*value > static_cast<double>(kMaxScreenSide)) {
+        return std::string("press: ") + (i == 0 ? "X " : "Y ") + Quoted(mWords[static_cast<size_t>(i + 1)]) +
+               " is beyond the largest screen (" + std::to_string(kMaxScreenSide) + " pixels)";
       }
       mCommand.point[i] = static_cast<float>(*value);
     }
@@ -204,6 +226,7 @@ class LineParser {
         const std::optional<double> seconds = ParseNumber(mWords[i + 1]);
         if (!seconds || *seconds <= 0.0)
           return "wait-until: timeout " + Quoted(mWords[i + 1]) + " is not a number of seconds above 0";
+        if (*seconds > kMaxWaitSeconds) return BeyondLongestWait("wait-until: timeout", mWords[i + 1]);
         mCommand.seconds = *seconds;
         break;
       }
@@ -252,7 +275,7 @@ std::string_view ScriptCommandName(EScriptCommand rCommand) {
 }
 
 std::string ScriptError::Message() const {
-  return line > 0 ? file + ":" + std::to_string(line) + ": " + reason : file + ": " + reason;
+  return EscapeForTerminal(line > 0 ? file + ":" + std::to_string(line) + ": " + reason : file + ": " + reason);
 }
 
 ScriptParse ParseScript(std::string_view rText, std::string rFile) {
@@ -296,17 +319,60 @@ ScriptParse ParseScript(std::string_view rText, std::string rFile) {
   return script;
 }
 
-ScriptParse LoadScript(const std::filesystem::path& rFile) {
-  errno = 0;
-  std::ifstream in(rFile, std::ios::binary);
-  if (!in) {
-    return ScriptError{rFile.string(), 0,
-                       std::string("cannot read the script: ") + (errno != 0 ? std::strerror(errno) : "unknown error")};
+namespace {
+
+std::string FileKind(mode_t rMode) {
+  if (S_ISDIR(rMode)) return "a folder";
+  if (S_ISCHR(rMode)) return "a character device";
+  if (S_ISBLK(rMode)) return "a block device";
+  if (S_ISFIFO(rMode)) return "a pipe";
+  if (S_ISSOCK(rMode)) return "a socket";
+  return "not a plain file";
+}
+
+std::string ErrnoText(int rError) { return rError != 0 ? std::strerror(rError) : "unknown error"; }
+
+// Closes the descriptor when the load returns.
+struct FileDescriptor {
+  int fd = -1;
+  ~FileDescriptor() {
+    if (fd >= 0) close(fd);
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return ScriptError{rFile.string(), 0, "cannot read the script: read error"};
-  return ParseScript(text.str(), rFile.string());
+};
+
+}  // namespace
+
+ScriptParse LoadScript(const std::filesystem::path& rFile) {
+  const auto fail = [&rFile](std::string rReason) { return ScriptError{rFile.string(), 0, std::move(rReason)}; };
+  // Not blocking: opening a pipe for reading would otherwise wait for a writer before we can look at it.
+  FileDescriptor file{open(rFile.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
+  if (file.fd < 0) return fail("cannot read the script: " + ErrnoText(errno));
+  struct stat status {};
+  if (fstat(file.fd, &status) != 0) return fail("cannot read the script: " + ErrnoText(errno));
+  if (!S_ISREG(status.st_mode)) return fail("a script must be a regular file; this is " + FileKind(status.st_mode));
+  const std::string cap = std::to_string(kMaxScriptBytes / (1024 * 1024)) + " MB";
+  if (status.st_size > kMaxScriptBytes) {
+    return fail("the script is " + std::to_string(status.st_size) + " bytes; a script may be at most " + cap);
+  }
+  // One byte more than the file had is asked for, so a file that grows while it is read is caught.
+  const size_t limit = static_cast<size_t>(kMaxScriptBytes) + 1;
+  std::string text(static_cast<size_t>(status.st_size) + 1, '\0');
+  size_t got = 0;
+  while (true) {
+    if (got == text.size()) {
+      if (got >= limit) return fail("the script grew past " + cap + " while it was read; a script may be at most " + cap);
+      text.resize(std::min(std::max<size_t>(got * 2, 4096), limit));
+    }
+    const ssize_t count = read(file.fd, text.data() + got, text.size() - got);
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      return fail("cannot read the script: " + ErrnoText(errno));
+    }
+    if (count == 0) break;
+    got += static_cast<size_t>(count);
+  }
+  text.resize(got);
+  return ParseScript(text, rFile.string());
 }
 
 }  // namespace app

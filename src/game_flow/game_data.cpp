@@ -1,11 +1,16 @@
 #include "game_flow/game_data.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "engine/log.h"
 #include "engine/prefs/prefs_store.h"
 
 namespace {
 
 eng::PrefsStore* gStore = nullptr;
+// The damaged level counter last reported, so that the many reads of one session say it once.
+std::optional<int> gReportedLevelCounter;
 
 constexpr const char* kGameLevel = "GameLevel";
 constexpr const char* kPlayerMoney = "PlayerMoney";
@@ -16,7 +21,10 @@ constexpr const char* kSoundIsOn = "SoundIsOn";
 
 }  // namespace
 
-void GameData::Bind(eng::PrefsStore* rStore) { gStore = rStore; }
+void GameData::Bind(eng::PrefsStore* rStore) {
+  gStore = rStore;
+  gReportedLevelCounter.reset();
+}
 
 eng::PrefsStore* GameData::Store() { return gStore; }
 
@@ -36,8 +44,20 @@ void GameData::Write(const char* rKey, int rValue) {
   gStore->SetInt(rKey, rValue);
 }
 
-int GameData::CurGameLevel() { return Read(kGameLevel, 0); }
-void GameData::SetCurGameLevel(int rValue) { Write(kGameLevel, rValue); }
+int GameData::CurGameLevel() {
+  const int saved = Read(kGameLevel, 0);
+  if (saved >= 0 && saved <= kMaxLevelCounter) return saved;
+  const int level = std::clamp(saved, 0, kMaxLevelCounter);
+  if (gReportedLevelCounter != saved) {
+    gReportedLevelCounter = saved;
+    eng::Log::Error(std::string("GameData: the saved level counter '") + kGameLevel + "' is " + std::to_string(saved) +
+                    (saved < 0 ? ", below 0" : ", above the highest counter " + std::to_string(kMaxLevelCounter)) +
+                    " (a damaged save); playing day " + std::to_string(level + 1));
+  }
+  return level;
+}
+
+void GameData::SetCurGameLevel(int rValue) { Write(kGameLevel, std::clamp(rValue, 0, kMaxLevelCounter)); }
 int GameData::PlayerMoney() { return Read(kPlayerMoney, 0); }
 void GameData::SetPlayerMoney(int rValue) { Write(kPlayerMoney, rValue); }
 int GameData::PrizeProgressValue() { return Read(kPrizeProgressValue, 0); }

@@ -4,6 +4,9 @@
 // "CurSelectSkinIndex", "VibrateIsOn" and "SoundIsOn" (1 / 0, default on), "Skin<index>" (1 = unlocked).
 // Values are stored as given, unchecked; callers check before spending. Booleans read true only
 // when the stored value is exactly 1. Skin 0 is always unlocked.
+// The level counter is the exception: it always reads from 0 to kMaxLevelCounter, so "day counter + 1"
+// and the level-table row are defined whatever the save holds. A saved counter outside that range (a
+// damaged save) reads as the nearest end of it, with one error line; writes are kept in the range.
 // The app binds the store once at start-up (Bind); before that every access logs an error and
 // reads answer their defaults. Main thread only.
 #pragma once
@@ -18,6 +21,9 @@ class GameData {
  public:
   // The number of level scenes and of used level-table rows.
   static constexpr int MaxGameLevel = 30;
+  // The highest level counter: a level a minute without a break would take two years to reach it, and
+  // every sum the game makes with the counter stays far inside an int. --start-level has the same bound.
+  static constexpr int kMaxLevelCounter = 1'000'000;
 
   static void Bind(eng::PrefsStore* rStore);
   static eng::PrefsStore* Store();

@@ -1,6 +1,7 @@
 #include "game_flow/game_manager.h"
 
 #include <string>
+#include <utility>
 
 #include "engine/log.h"
 #include "engine/trace.h"
@@ -49,9 +50,23 @@ void GameManager::OnFirstActive() {
   UIManager::Init(*canvas, nullptr);
   GameBegin();
   AddEvent();
-  const int startLevel = sStartLevelOverride.value_or(startSceneIndex);
-  if (startLevel >= 0) GameData::SetCurGameLevel(startLevel);
+  ApplyStartLevel();
   LoadHomeScene();
+}
+
+void GameManager::ApplyStartLevel() {
+  // --start-level belongs to the launch: a restart (the retry) must not set the progress back to it.
+  const std::optional<int> launch = std::exchange(sStartLevelOverride, std::nullopt);
+  const int startLevel = launch.value_or(startSceneIndex);
+  if (startLevel < 0) return;
+  if (startLevel > GameData::kMaxLevelCounter) {
+    eng::Log::Error(std::string("GameManager: ") + (launch ? "the start level " : "startSceneIndex ") +
+                        std::to_string(startLevel) + " is above the highest level counter " +
+                        std::to_string(GameData::kMaxLevelCounter) + "; the saved level counter is kept",
+                    &Owner());
+    return;
+  }
+  GameData::SetCurGameLevel(startLevel);
 }
 
 void GameManager::OpenBeginPanel() {
@@ -113,10 +128,31 @@ eng::Sequence GameManager::DelayToDo(float rTime, std::function<void()> rAction)
 }
 
 void GameManager::LoadSceneByLevel() {
-  GetWorld().LoadScene(std::to_string(GameData::CurIndex() + 1));
+  const std::string scene = std::to_string(GameData::CurIndex() + 1);
+  mPendingLevelScene = scene;
+  if (!GetWorld().LoadScene(scene)) OnSceneFailedToLoad(scene);
 }
 
-void GameManager::LoadHomeScene() { GetWorld().LoadScene("HomeScene"); }
+void GameManager::OnSceneFailedToLoad(const std::string& rScene) {
+  if (mPendingLevelScene.empty() || rScene != mPendingLevelScene) return;
+  mPendingLevelScene.clear();
+  // Told from inside the World's scene load (or from the mask's step that asked for it): the panels
+  // change at the next frame, when nothing is half done.
+  eng::Ref<GameManager> self = this;
+  StartSequence(DelayToDo(0.0f, [self, rScene] {
+    if (GameManager* manager = self.Get()) manager->ReturnToShopAfterFailedLevel(rScene);
+  }));
+}
+
+void GameManager::ReturnToShopAfterFailedLevel(const std::string& rScene) {
+  eng::Log::Error("GameManager: the level scene '" + rScene +
+                      "' could not be loaded (the error above says why); back to the shop",
+                  &Owner());
+  GameBegin();
+  if (GetWorld().ActiveSceneName() != kHomeScene) LoadHomeScene();
+}
+
+void GameManager::LoadHomeScene() { GetWorld().LoadScene(kHomeScene); }
 
 void GameManager::RestartGame() {
   eng::World& world = GetWorld();

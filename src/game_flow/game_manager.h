@@ -6,13 +6,18 @@
 //
 // Start level: a configured startSceneIndex >= 0 overwrites the saved level counter at every start
 // (how a tester jumps to a level); the shipped start-up scene sets -1, which keeps the player's saved
-// progress. `--start-level N` (SetStartLevelOverride) replaces the configured value for one run.
+// progress. `--start-level N` (SetStartLevelOverride) replaces the configured value at the first
+// start only: a restart later in the run keeps the progress made since. A value above the highest
+// level counter (GameData::kMaxLevelCounter) is refused with an error and the saved counter kept.
+// A level scene that cannot be loaded (a broken document, a scene missing from the build list) sends
+// the player back to the shop, status Begin and the begin panel open, with an error line.
 // RestartGame() is the real restart the gaming panel's retry asks for: every panel, the persistent UI
 // root and this manager go, and the start-up scene loads again, so start-up runs as at launch.
 #pragma once
 
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "engine/sequence.h"
 #include "game_flow/singleton_mono.h"
@@ -42,8 +47,11 @@ class GameManager final : public Singleton_Mono<GameManager> {
   void LoadSceneByLevel();
   void LoadHomeScene();
   void RestartGame();
+  // The scene source's word that rScene could not be built; a level this manager asked for then
+  // returns the player to the shop at the next frame.
+  void OnSceneFailedToLoad(const std::string& rScene);
 
-  // For one run, replaces startSceneIndex (the command line's --start-level); nullopt clears it.
+  // For the next start, replaces startSceneIndex (the command line's --start-level); nullopt clears it.
   static void SetStartLevelOverride(std::optional<int> rLevel) { sStartLevelOverride = rLevel; }
 
  protected:
@@ -53,9 +61,14 @@ class GameManager final : public Singleton_Mono<GameManager> {
   void UnlockSkin(int rIndex);
   void SelectSkin(int rIndex);
   void OpenBeginPanel();
+  void ApplyStartLevel();
+  void ReturnToShopAfterFailedLevel(const std::string& rScene);
+
+  static constexpr const char* kHomeScene = "HomeScene";
 
   EGameStatus mCurStatus = EGameStatus::None;
   eng::Ref<eng::Component> mGamingPanel;
   eng::Ref<eng::SceneObject> mUIRootParent;
+  std::string mPendingLevelScene;  // the level scene last asked for, until it is reported failed
   static inline std::optional<int> sStartLevelOverride;
 };

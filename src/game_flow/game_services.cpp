@@ -9,7 +9,9 @@
 #include "engine/world.h"
 #include "game_flow/event_center.h"
 #include "game_flow/game_data.h"
+#include "game_flow/game_manager.h"
 #include "game_flow/ui_manager.h"
+#include "game_flow/watched_scene_source.h"
 #include "sdk/analytics.h"
 #include "ui_framework/ov_resources_templates.h"
 
@@ -25,7 +27,10 @@ std::unique_ptr<GameServices> GameServices::Create(eng::World& rWorld, const std
   services->mScenes = std::make_unique<eng::AssetSceneSource>(*services->mResources);
   if (!services->mScenes->LoadProject()) return nullptr;
   services->mTemplates = std::make_unique<OV_ResourcesTemplates>(*services->mResources);
-  rWorld.SetSceneSource(services->mScenes.get());
+  services->mWatchedScenes = std::make_unique<WatchedSceneSource>(*services->mScenes, [](const std::string& rScene) {
+    if (GameManager* manager = GameManager::Instance()) manager->OnSceneFailedToLoad(rScene);
+  });
+  rWorld.SetSceneSource(services->mWatchedScenes.get());
   rWorld.SetPrefs(&rPrefs);
   OV_SetTemplateStore(services->mTemplates.get());
   GameData::Bind(&rPrefs);
@@ -41,7 +46,9 @@ GameServices::~GameServices() {
   UIManager::Reset();
   EventCenter::ClearAllListener();
   if (OV_GetTemplateStore() == mTemplates.get()) OV_SetTemplateStore(nullptr);
-  if (eng::World::Current() == &mWorld && mWorld.GetSceneSource() == mScenes.get()) mWorld.SetSceneSource(nullptr);
+  if (eng::World::Current() == &mWorld && mWorld.GetSceneSource() == mWatchedScenes.get()) {
+    mWorld.SetSceneSource(nullptr);
+  }
   GameData::Bind(nullptr);
 }
 

@@ -1,9 +1,11 @@
 // GameServices: everything the game needs around a World, built in one place for the program and for
 // tests: the resources store over the asset folder, the scene build list from Project.json, the view
 // framework's template store, the player data bound to a preferences store and analytics writing into
-// the data folder. The component types must be registered first (the program's start-up does it). Create() answers nullptr after one error line
-// when the asset folder or its Project.json is unusable. Destroy the services before the World and
-// the preferences store; the destructor unbinds the player data and the template store.
+// the data folder; the component types must be registered first (the program's start-up does it). A
+// scene that fails to build is reported to the game manager (a broken level returns the player to the
+// shop). Create() answers nullptr after one error line when the asset folder or its Project.json is
+// unusable. Destroy the services before the World and the preferences store; the destructor unbinds
+// the player data and the template store.
 #pragma once
 
 #include <filesystem>
@@ -16,6 +18,7 @@ class AssetSceneSource;
 class World;
 }  // namespace eng
 class OV_ResourcesTemplates;
+class WatchedSceneSource;
 
 class GameServices {
  public:
@@ -36,5 +39,6 @@ class GameServices {
   eng::World& mWorld;
   std::unique_ptr<eng::ResourcesStore> mResources;
   std::unique_ptr<eng::AssetSceneSource> mScenes;
+  std::unique_ptr<WatchedSceneSource> mWatchedScenes;  // the World's source: mScenes, reporting failures
   std::unique_ptr<OV_ResourcesTemplates> mTemplates;
 };

@@ -1,7 +1,10 @@
 #include "sdk/analytics.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include <utility>
@@ -49,16 +52,17 @@ bool Analytics::ProgressionEvent(EProgressionStatus rStatus, std::string_view rN
   const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 
   const std::string failure = AppendLine(text);
-  eng::Trace::Emit("analytics", {{"status", line["status"]}, {"name", line["name"]}});
   if (failure.empty()) {
     mFailuresInARow = 0;
+    eng::Trace::Emit("analytics", {{"status", line["status"]}, {"name", line["name"]}});
     return true;
   }
-  // One message per run of failures: a full disk would otherwise log on every event of the session.
-  if (mFailuresInARow++ == 0) {
-    eng::Log::Error("analytics: cannot write " + FilePath().string() + ": " + failure +
-                    " (the game goes on; further failures are not logged until a write succeeds)");
-  }
+  // Every lost event is told (a few a level at most): the trace then shows each one as an error line
+  // instead of an `analytics` event that claims it was recorded.
+  ++mFailuresInARow;
+  eng::Log::Error("analytics: progression event " + std::string(status) + " '" + std::string(rName) +
+                  "' was not recorded: cannot write " + FilePath().string() + ": " + failure +
+                  " (the game goes on)");
   return false;
 }
 
@@ -66,16 +70,28 @@ std::string Analytics::AppendLine(const std::string& rLine) const {
   if (mFolder.empty()) return "no data folder is set";
   // Opened per event rather than held: events are a few per level, and a file removed or replaced
   // while the game runs is then picked up again instead of writing into a deleted inode.
-  errno = 0;
-  std::FILE* file = std::fopen(FilePath().c_str(), "a");
-  if (file == nullptr) return ErrnoText(errno);
+  const int fd = open(FilePath().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY, 0644);
+  if (fd < 0) return ErrnoText(errno);
+  // Another copy of the game appending at the same moment must neither interleave with this line nor
+  // lose its own when a short write is taken back.
+  flock(fd, LOCK_EX);
+  const off_t end = lseek(fd, 0, SEEK_END);
   std::string failure;
-  errno = 0;
-  if (std::fwrite(rLine.data(), 1, rLine.size(), file) != rLine.size() || std::fflush(file) != 0) {
-    failure = ErrnoText(errno);
+  size_t written = 0;
+  while (written < rLine.size()) {
+    const ssize_t count = write(fd, rLine.data() + written, rLine.size() - written);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) {
+      failure = count < 0 ? ErrnoText(errno) : "the file took no more bytes";
+      break;
+    }
+    written += static_cast<size_t>(count);
   }
-  errno = 0;
-  if (std::fclose(file) != 0 && failure.empty()) failure = ErrnoText(errno);
+  // Half a line would glue the next event to it: the file goes back to where this line began.
+  if (!failure.empty() && written > 0 && end >= 0 && ftruncate(fd, end) != 0) {
+    failure += "; the part written could not be taken back: " + ErrnoText(errno);
+  }
+  if (close(fd) != 0 && failure.empty()) failure = ErrnoText(errno);
   return failure;
 }
 

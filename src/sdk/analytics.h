@@ -1,11 +1,13 @@
 // Analytics: the game's progression events ("Level_3" started, "Level_3" completed), kept on this
 // machine as JSON lines in <data folder>/analytics.jsonl; nothing is sent anywhere and no keys or
 // endpoints are built in. Each event is one line {"time": ISO-8601 UTC wall clock, "status", "name"},
-// appended and flushed before ProgressionEvent returns, and is also emitted to the trace hub as
-// `analytics {status, name}`.
+// appended whole or not at all before ProgressionEvent returns (a short write, on a full disk, is
+// cut back to where the line began, so the next event never lands on half a line), and once it is
+// in the file it is emitted to the trace hub as `analytics {status, name}`.
 // A write failure (folder missing, disk full, file not writable) never stops the game and never throws:
-// the first failure of a run of failures is logged once (eng::Log::Error, naming the file and the
-// reason); the next success ends the run of failures. Events before Initialize are refused with an error.
+// each lost event is logged (eng::Log::Error, naming the event, the file and the reason), which the
+// trace shows as an error line; no `analytics` event is emitted for it. Events before Initialize are
+// refused with an error.
 // The app points the process-wide instance at its data folder before the game starts; tests build
 // their own instances on a temporary folder. Main thread only.
 #pragma once

@@ -1,11 +1,16 @@
 // Parsing scripts: every command with its arguments, and one table of the errors a script can hold,
 // each reported with the file, the line and the reason before anything runs.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <variant>
 
 #include "app/script.h"
+#include "app/terminal_text.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -135,13 +140,146 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"press-ui \"Begin Panel", 1, "the quote opened at column 10 is not closed"},
         // Errors name the line they are on, counting blank and comment lines.
         ErrorCase{"# warm up\n\nframes 10\nwait abc\nframes 1", 4, "'abc' is not a number"},
-        ErrorCase{"frames 1\r\nframes 2\r\nbogus\r\n", 3, "unknown command 'bogus'"}));
+        ErrorCase{"frames 1\r\nframes 2\r\nbogus\r\n", 3, "unknown command 'bogus'"},
+        // Numbers past their caps, and numbers that are not finite, each named with the cap.
+        ErrorCase{"wait 1e12", 1, "wait: '1e12' is more than 86400 s (24 h of game time)"},
+        ErrorCase{"wait 86400.001", 1, "'86400.001' is more than 86400 s"},
+        ErrorCase{"wait 1e300", 1, "'1e300' is more than 86400 s"},
+        ErrorCase{"wait 1e400", 1, "'1e400' is not a number of seconds"},
+        ErrorCase{"wait -inf", 1, "'-inf' is not a number of seconds"},
+        ErrorCase{"wait-until view_opened timeout 1e300", 1, "timeout '1e300' is more than 86400 s"},
+        ErrorCase{"wait-until view_opened timeout 90000", 1, "timeout '90000' is more than 86400 s"},
+        ErrorCase{"wait-until view_opened timeout nan", 1, "timeout 'nan' is not a number of seconds"},
+        ErrorCase{"wait-until view_opened timeout infinity", 1, "timeout 'infinity' is not a number"},
+        ErrorCase{"frames 1000000000", 1, "'1000000000' is not a whole number of frames from 0 to 5184000 (24 h"},
+        ErrorCase{"frames 5184001", 1, "'5184001' is not a whole number of frames from 0 to 5184000"},
+        ErrorCase{"frames 1e3", 1, "'1e3' is not a whole number of frames"},
+        ErrorCase{"press 1e300 10", 1, "X '1e300' is beyond the largest screen (16384 pixels)"},
+        ErrorCase{"press 10 16384.5", 1, "Y '16384.5' is beyond the largest screen"},
+        ErrorCase{"press nan 10", 1, "X 'nan' is not a screen pixel coordinate"},
+        ErrorCase{"wait-until prefs value=inf", 1, "value is a number, got 'inf'"}));
+
+// The caps themselves are allowed: a script may ask for exactly the longest wait.
+TEST(ScriptParse, NumbersAtTheirCapsAreAccepted) {
+  struct Case {
+    const char* text;
+    double seconds;
+    int64_t frames;
+  };
+  const Case cases[] = {{"wait 86400", 86400.0, 0},
+                        {"wait 0", 0.0, 0},
+                        {"wait-until view_opened timeout 86400", 86400.0, 0},
+                        {"frames 5184000", 0.0, 5184000},
+                        {"frames 0", 0.0, 0}};
+  for (const Case& c : cases) {
+    const app::ScriptParse parsed = app::ParseScript(c.text, "caps.txt");
+    ASSERT_TRUE(std::holds_alternative<Script>(parsed)) << c.text << ": " << std::get<ScriptError>(parsed).Message();
+    const app::ScriptCommand& command = std::get<Script>(parsed).commands.at(0);
+    EXPECT_DOUBLE_EQ(command.seconds, c.seconds) << c.text;
+    EXPECT_EQ(command.frames, c.frames) << c.text;
+  }
+  EXPECT_DOUBLE_EQ(app::kMaxWaitSeconds, 86400.0);
+  EXPECT_EQ(app::kMaxFrames, 86400 * 60);
+}
+
+// A script can hold any byte; what it holds must not reach the terminal as an instruction (ESC ] 0 ;
+// sets the window title, ESC [ 2 J clears the screen).
+TEST(ScriptParse, ErrorsShowControlBytesEscaped) {
+  struct Case {
+    std::string text;
+    std::string shown;  // a part of the message as printed
+  };
+  const Case cases[] = {
+      {"\x1b]0;owned\x07", "unknown command '\\x1b]0;owned\\x07'"},
+      {"press-ui \"A\x1b[2JB\" extra", "press-ui takes 1 argument, got 2"},
+      {"wait-until view_opened table=\"\x1b[2J\" bogus", "'bogus' is not FIELD=VALUE"},
+      {"frames \x9b" "31m", "'\\x9b31m' is not a whole number"},      // a lone C1 byte
+      {"frames \xc2\x9b" "31m", "'\\xc2\\x9b31m' is not a whole number"},  // C1 CSI in UTF-8
+      {"frames \xd0\xba", "'\xd0\xba' is not a whole number"},          // a letter in UTF-8 stays
+      {"frames 1\x7f", "'1\\x7f' is not a whole number"},
+  };
+  for (const Case& c : cases) {
+    const app::ScriptParse parsed = app::ParseScript(c.text, "evil\x1b[0m.txt");
+    ASSERT_TRUE(std::holds_alternative<ScriptError>(parsed)) << c.shown;
+    const std::string message = std::get<ScriptError>(parsed).Message();
+    EXPECT_NE(message.find(c.shown), std::string::npos) << message;
+    EXPECT_EQ(message.rfind("evil\\x1b[0m.txt:1: ", 0), 0u) << message;
+    for (const char byte : message) {
+      const auto value = static_cast<unsigned char>(byte);
+      EXPECT_TRUE(value >= 0x20 && value != 0x7f) << "control byte " << int(value) << " in " << message;
+    }
+  }
+}
+
+TEST(TerminalText, EscapesEveryControlAndBrokenByteAndNothingElse) {
+  struct Case {
+    std::string text;
+    std::string escaped;
+  };
+  const Case cases[] = {
+      {"plain text, with 'quotes' and \\back\\slashes", "plain text, with 'quotes' and \\back\\slashes"},
+      {"line\nnext\ttab\rreturn", "line\\x0anext\\x09tab\\x0dreturn"},
+      {std::string("nul\0byte", 8), "nul\\x00byte"},
+      {"\x1b[31mred", "\\x1b[31mred"},
+      {"del\x7f", "del\\x7f"},
+      {"\xc2\x85next line", "\\xc2\\x85next line"},                    // U+0085, a C1 control
+      {"\xc2\xa0\xe2\x82\xac\xf0\x9f\xa7\xb5", "\xc2\xa0\xe2\x82\xac\xf0\x9f\xa7\xb5"},  // NBSP, euro, a thread emoji
+      {"\xff\xfe", "\\xff\\xfe"},                                        // not UTF-8
+      {"\xe2\x82", "\\xe2\\x82"},                                        // cut short
+      {"\xc0\xaf", "\\xc0\\xaf"},                                        // overlong '/'
+      {"\xed\xa0\x80", "\\xed\\xa0\\x80"},                              // a UTF-16 surrogate
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(app::EscapeForTerminal(c.text), c.escaped);
+    EXPECT_EQ(app::EscapeForTerminal(app::EscapeForTerminal(c.text)), c.escaped) << "escaping twice changes it";
+  }
+}
 
 TEST(ScriptLoad, AMissingFileIsNamedWithTheReason) {
   const app::ScriptParse parsed = app::LoadScript("/nonexistent/folder/run.txt");
   ASSERT_TRUE(std::holds_alternative<ScriptError>(parsed));
   EXPECT_EQ(std::get<ScriptError>(parsed).Message(),
             "/nonexistent/folder/run.txt: cannot read the script: No such file or directory");
+}
+
+// What --script may name: a regular file of at most kMaxScriptBytes. Anything else is refused before
+// a byte of it is read, with the reason.
+TEST(ScriptLoad, OnlyARegularFileWithinTheCapIsRead) {
+  testsupport::TempFolder folder("tailor-script");
+  const std::filesystem::path fifo = folder / "pipe";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::filesystem::path huge = folder / "huge.txt";
+  std::ofstream(huge).put('#');
+  std::filesystem::resize_file(huge, static_cast<uintmax_t>(app::kMaxScriptBytes) + 1);  // sparse: no disk used
+  struct Case {
+    std::filesystem::path file;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"/dev/zero", "a script must be a regular file; this is a character device"},
+      {fifo, "a script must be a regular file; this is a pipe"},
+      {folder.Path(), "a script must be a regular file; this is a folder"},
+      {huge, "the script is 16777217 bytes; a script may be at most 16 MB"},
+  };
+  for (const Case& c : cases) {
+    const app::ScriptParse parsed = app::LoadScript(c.file);
+    ASSERT_TRUE(std::holds_alternative<ScriptError>(parsed)) << c.file;
+    EXPECT_EQ(std::get<ScriptError>(parsed).Message(), c.file.string() + ": " + c.reason);
+  }
+
+  // A script of exactly the cap is read whole: its last line counts.
+  const std::filesystem::path full = folder / "full.txt";
+  {
+    std::ofstream out(full, std::ios::binary);
+    const std::string head = "frames 1\n#";
+    const std::string tail = "\nframes 2\n";
+    out << head << std::string(static_cast<size_t>(app::kMaxScriptBytes) - head.size() - tail.size(), 'x') << tail;
+  }
+  ASSERT_EQ(std::filesystem::file_size(full), static_cast<uintmax_t>(app::kMaxScriptBytes));
+  const app::ScriptParse parsed = app::LoadScript(full);
+  ASSERT_TRUE(std::holds_alternative<Script>(parsed)) << std::get<ScriptError>(parsed).Message();
+  ASSERT_EQ(std::get<Script>(parsed).commands.size(), 2u);
+  EXPECT_EQ(std::get<Script>(parsed).commands[1].frames, 2);
 }
 
 }  // namespace

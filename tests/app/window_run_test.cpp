@@ -113,4 +113,24 @@ TEST(WindowRun, ScriptedScreenshotOfTheBeginPanelIsARealPictureOfTheWindow) {
   EXPECT_NE(colourAt(85, 640 - 557), insideButton);
 }
 
+// A screenshot the file system will not take is a failed script line, not a success.
+TEST(WindowRun, AScreenshotThatCannotBeWrittenStopsTheScriptWithTheReason) {
+  const std::filesystem::path xvfbRun = FindXvfbRun();
+  if (xvfbRun.empty()) GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs it)";
+  TempFolder scratch;
+  WriteFile(scratch / "shot.script", "wait-until view_opened table=BeginPanel timeout 5\n"
+                                     "screenshot /dev/full\n"
+                                     "quit\n");
+  std::string err;
+  const int exitCode = RunTailorOnVirtualScreen(
+      xvfbRun,
+      {"--assets", TAILOR_ASSETS_DIR, "--data-dir", (scratch / "data").string(), "--size", "180x320", "--seed", "7",
+       "--script", (scratch / "shot.script").string()},
+      scratch.Path(), err);
+  EXPECT_EQ(exitCode, 1) << err;
+  EXPECT_NE(err.find("shot.script:2: screenshot /dev/full: /dev/full: cannot write it: No space left on device"),
+            std::string::npos)
+      << err;
+}
+
 }  // namespace

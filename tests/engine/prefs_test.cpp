@@ -385,6 +385,74 @@ TEST_F(PrefsSqliteStoreTest, FileRemovedDuringPlayIsReportedOnTheNextWrite) {
   EXPECT_THAT(log.Lines()[0].message, HasSubstr("removed"));
 }
 
+// The write observer (the trace's `prefs` event) hears a write only once it is on disk: a write that
+// failed is an error in the log, and a write held in memory by a store that cannot save is neither.
+struct ObservedWriteCase {
+  const char* label;
+  // Makes the next write succeed or fail; rKeep holds whatever must outlive the write.
+  std::function<void(SqlitePrefsStore& rStore, const fs::path& rFile, std::shared_ptr<void>& rKeep)> disturb;
+  bool committed;
+  const char* error;  // a part of the logged error; empty: none
+};
+
+const ObservedWriteCase kObservedWriteCases[] = {
+    {"Committed", [](SqlitePrefsStore&, const fs::path&, std::shared_ptr<void>&) {}, true, ""},
+    {"DiskFull",
+     [](SqlitePrefsStore&, const fs::path& rFile, std::shared_ptr<void>& rKeep) {
+       rKeep = std::make_shared<FileSizeLimit>(fs::file_size(WithSuffix(rFile, "-wal")));
+     },
+     false, "could not save 'coins' = 2"},
+    {"FileRemoved",
+     [](SqlitePrefsStore&, const fs::path& rFile, std::shared_ptr<void>&) {
+       fs::remove(rFile);
+       fs::remove(WithSuffix(rFile, "-wal"));
+     },
+     false, "removed or replaced"},
+};
+
+void PrintTo(const ObservedWriteCase& rCase, std::ostream* rOut) { *rOut << rCase.label; }
+
+class PrefsObservedWrite : public PrefsFileTest, public testing::WithParamInterface<ObservedWriteCase> {};
+
+TEST_P(PrefsObservedWrite, IsToldOnlyWhenCommitted) {
+  auto store = SqlitePrefsStore::Open(File());
+  store->SetInt("coins", 1);
+  std::vector<std::pair<std::string, int>> told;
+  store->SetWriteObserver([&told](std::string_view rKey, int rValue) { told.emplace_back(rKey, rValue); });
+  std::shared_ptr<void> keep;
+  GetParam().disturb(*store, File(), keep);
+  LogCapture log;
+  store->SetInt("coins", 2);
+  keep.reset();
+  EXPECT_EQ(store->GetInt("coins"), 2);  // the session sees its write either way
+  if (GetParam().committed) {
+    EXPECT_EQ(told, (std::vector<std::pair<std::string, int>>{{"coins", 2}}));
+    EXPECT_EQ(log.Count(ELogLevel::Error), 0);
+  } else {
+    EXPECT_TRUE(told.empty());
+    ASSERT_EQ(log.Count(ELogLevel::Error), 1);
+    EXPECT_THAT(log.Lines()[0].message, HasSubstr(GetParam().error));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Prefs, PrefsObservedWrite, testing::ValuesIn(kObservedWriteCases),
+                         [](const testing::TestParamInfo<ObservedWriteCase>& rInfo) { return rInfo.param.label; });
+
+// A second copy of the game runs from memory; its writes are never told as saved, and its one message
+// at the start is all it says.
+TEST_F(PrefsSqliteStoreTest, WritesOfAStoreThatCannotSaveAreNotToldAsSaved) {
+  auto first = SqlitePrefsStore::Open(File());
+  LogCapture log;
+  auto second = SqlitePrefsStore::Open(File());
+  ASSERT_FALSE(second->IsSavingToFile());
+  int told = 0;
+  second->SetWriteObserver([&told](std::string_view, int) { ++told; });
+  for (int coins = 1; coins <= 5; ++coins) second->SetInt("coins", coins);
+  EXPECT_EQ(second->GetInt("coins"), 5);
+  EXPECT_EQ(told, 0);
+  EXPECT_EQ(log.Count(ELogLevel::Error), 1);
+}
+
 // The child commits, says so through a pipe, and is killed the moment the parent hears it; nothing
 // after SetInt (no close, no checkpoint) gets a chance to run.
 TEST_F(PrefsSqliteStoreTest, WriteThatReturnedSurvivesSigkill) {

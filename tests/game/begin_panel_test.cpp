@@ -91,7 +91,10 @@ TEST_F(BeginPanelTest, NegativeSavedLevelShowsTheFirstBlockAndSaysWhy) {
   ViewBeginPanel* panel = Open();
   ASSERT_NE(panel, nullptr);
   Frame();
-  EXPECT_TRUE(log.Contains("LevelProgressBar: the saved level -3 is negative; showing the first block of levels", eng::ELogLevel::Error));
+  // The player data reads a damaged counter as 0 and says so once, for every screen that shows it.
+  EXPECT_TRUE(log.Contains("GameData: the saved level counter 'GameLevel' is -3, below 0 (a damaged save); playing day 1",
+                           eng::ELogLevel::Error));
+  EXPECT_EQ(log.Count(eng::ELogLevel::Error), 1);
   EXPECT_EQ(panel->mLevelProgressBar->greenBar->FillAmount(), 0.0f);
   EXPECT_EQ(panel->mLevelProgressBar->mAllLevelItems.front()->levelText->Text(), "1");
 }

@@ -47,7 +47,7 @@ class GameFlowTest : public enginetest::WorldTest {
   // Builds the game and runs frames until the shop scene has loaded.
   void StartGame() {
     gametest::RegisterGameTypes();
-    services = GameServices::Create(world, TAILOR_ASSETS_DIR, prefs, mDataDir.Path());
+    services = GameServices::Create(world, assets, prefs, mDataDir.Path());
     ASSERT_NE(services, nullptr);
     ASSERT_TRUE(services->Boot());
     ASSERT_TRUE(RunUntil("scene_loaded", "scene", "HomeScene"));
@@ -84,6 +84,7 @@ class GameFlowTest : public enginetest::WorldTest {
   }
 
   eng::MemoryPrefsStore prefs;
+  std::filesystem::path assets = TAILOR_ASSETS_DIR;  // the shipped assets, or a test's changed copy
   std::unique_ptr<GameServices> services;
   std::vector<TraceEvent> events;
 

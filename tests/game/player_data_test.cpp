@@ -1,6 +1,9 @@
 // Player data over the preferences store: keys, defaults, booleans, skins, the level index.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <string>
+
 #include "engine/log.h"
 #include "engine/prefs/prefs_store.h"
 #include "game_flow/game_data.h"
@@ -91,6 +94,54 @@ TEST_F(GameDataTest, CurIndexWrapsEveryThirtyLevels) {
   for (const auto& c : cases) {
     GameData::SetCurGameLevel(c[0]);
     EXPECT_EQ(GameData::CurIndex(), c[1]) << "counter " << c[0];
+  }
+}
+
+// A damaged save can hold any int as the level counter. It reads as the nearest end of 0..kMaxLevelCounter,
+// says so once however often it is read, and leaves the saved value for the next real write to replace;
+// every sum the game makes with it (the day shown, the scene) stays defined.
+TEST_F(GameDataTest, ALevelCounterOutsideItsRangeReadsAsTheNearestEndWithOneError) {
+  struct Case {
+    int saved;
+    int reads;
+    const char* error;  // a part of the one error; empty: none
+  };
+  const Case cases[] = {
+      {0, 0, ""},
+      {12, 12, ""},
+      {GameData::kMaxLevelCounter, GameData::kMaxLevelCounter, ""},
+      {-4, 0, "the saved level counter 'GameLevel' is -4, below 0 (a damaged save); playing day 1"},
+      {INT_MIN, 0, "is -2147483648, below 0"},
+      {GameData::kMaxLevelCounter + 1, GameData::kMaxLevelCounter,
+       "is 1000001, above the highest counter 1000000 (a damaged save); playing day 1000001"},
+      {INT_MAX, GameData::kMaxLevelCounter, "is 2147483647, above the highest counter 1000000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.saved);
+    Store().SetInt("GameLevel", c.saved);
+    eng::LogCapture log;
+    for (int read = 0; read < 5; ++read) {
+      EXPECT_EQ(GameData::CurGameLevel(), c.reads);
+      EXPECT_GE(GameData::CurIndex(), 0);
+      EXPECT_LT(GameData::CurIndex(), GameData::MaxGameLevel);
+    }
+    EXPECT_EQ(GameData::CurGameLevel() + 1, c.reads + 1);
+    EXPECT_EQ(Store().GetInt("GameLevel"), c.saved);  // reading never writes
+    if (std::string(c.error).empty()) {
+      EXPECT_EQ(log.Count(eng::ELogLevel::Error), 0);
+    } else {
+      ASSERT_EQ(log.Count(eng::ELogLevel::Error), 1);
+      EXPECT_NE(log.Lines()[0].message.find(c.error), std::string::npos) << log.Lines()[0].message;
+    }
+  }
+}
+
+TEST_F(GameDataTest, LevelCounterWritesStayInItsRange) {
+  const int cases[][2] = {{-3, 0}, {0, 0}, {7, 7}, {GameData::kMaxLevelCounter + 1, GameData::kMaxLevelCounter},
+                          {INT_MAX, GameData::kMaxLevelCounter}};
+  for (const auto& c : cases) {
+    GameData::SetCurGameLevel(c[0]);
+    EXPECT_EQ(Store().GetInt("GameLevel"), c[1]) << c[0];
   }
 }
 

@@ -1,6 +1,8 @@
 #include "sdk/analytics.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <filesystem>
@@ -123,8 +125,8 @@ TEST_F(AnalyticsTest, EventBeforeInitializeIsRefusedAndNamed) {
   EXPECT_TRUE(trace.events.empty());
 }
 
-// Each way the file can fail to take a line: the call returns false, never throws, the event still
-// reaches the trace, and only the first failure of a run is logged, naming the file and the reason.
+// Each way the file can fail to take a line: the call returns false, never throws, each lost event is
+// logged naming the event, the file and the reason, and none reaches the trace as recorded.
 struct FailureCase {
   const char* label;
   const char* reason;  // part of the logged message
@@ -152,7 +154,7 @@ void PrintTo(const FailureCase& rCase, std::ostream* rOut) { *rOut << rCase.labe
 
 class AnalyticsFailureTest : public ::testing::TestWithParam<FailureCase> {};
 
-TEST_P(AnalyticsFailureTest, IsLoggedOnceAndNeverFatal) {
+TEST_P(AnalyticsFailureTest, EachLostEventIsLoggedAndNoneTracedAsRecorded) {
   eng::Log::SetConsoleEnabled(false);
   TempFolder folder;
   Analytics analytics;
@@ -166,12 +168,17 @@ TEST_P(AnalyticsFailureTest, IsLoggedOnceAndNeverFatal) {
     EXPECT_FALSE(analytics.ProgressionEvent(EProgressionStatus::Complete, "Level_1"));
     EXPECT_FALSE(analytics.ProgressionEvent(EProgressionStatus::Start, "Level_2"));
   });
-  ASSERT_EQ(log.Count(eng::ELogLevel::Error), 1);
-  const std::string& message = log.Lines()[0].message;
-  EXPECT_NE(message.find("analytics.jsonl"), std::string::npos) << message;
-  EXPECT_NE(message.find(GetParam().reason), std::string::npos) << message;
+  ASSERT_EQ(log.Count(eng::ELogLevel::Error), 3);
+  const char* events[] = {"start 'Level_1'", "complete 'Level_1'", "start 'Level_2'"};
+  for (size_t i = 0; i < 3; ++i) {
+    const std::string& message = log.Lines()[i].message;
+    EXPECT_NE(message.find(std::string("progression event ") + events[i] + " was not recorded"), std::string::npos)
+        << message;
+    EXPECT_NE(message.find("analytics.jsonl"), std::string::npos) << message;
+    EXPECT_NE(message.find(GetParam().reason), std::string::npos) << message;
+  }
   EXPECT_EQ(analytics.FailuresInARow(), 3);
-  EXPECT_EQ(trace.events.size(), 3u);
+  EXPECT_TRUE(trace.events.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AnalyticsFailureTest, ::testing::ValuesIn(kFailureCases),
@@ -193,6 +200,53 @@ TEST(AnalyticsRecovery, ASuccessEndsTheRunOfFailuresSoTheNextFailureIsLoggedAgai
   std::filesystem::remove_all(dataFolder);
   EXPECT_FALSE(analytics.ProgressionEvent(EProgressionStatus::Complete, "Level_1"));
   EXPECT_EQ(log.Count(eng::ELogLevel::Error), 2);
+}
+
+// Makes writes past rBytes fail, as a full disk would: the write that crosses it is cut short.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t rBytes) {
+    mOldHandler = signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &mOld);
+    rlimit limit = mOld;
+    limit.rlim_cur = rBytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &mOld);
+    signal(SIGXFSZ, mOldHandler);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit mOld{};
+  sighandler_t mOldHandler = nullptr;
+};
+
+// A disk that fills up in the middle of a line: the part that got in is taken back, so the file holds
+// whole lines only and the next event starts a line of its own. The failed event is not traced.
+TEST_F(AnalyticsTest, AShortWriteLeavesNoHalfLine) {
+  ASSERT_TRUE(analytics.ProgressionEvent(EProgressionStatus::Start, "Level_1"));
+  const std::string before = ReadFile(analytics.FilePath());
+  for (const size_t room : {size_t{1}, size_t{20}, before.size() - 1}) {
+    SCOPED_TRACE("room for " + std::to_string(room) + " bytes");
+    trace.events.clear();
+    {
+      const FileSizeLimit full(before.size() + room);
+      EXPECT_FALSE(analytics.ProgressionEvent(EProgressionStatus::Complete, "Level_1"));
+    }
+    EXPECT_EQ(ReadFile(analytics.FilePath()), before);
+    EXPECT_TRUE(trace.events.empty());
+    EXPECT_TRUE(log.Contains("progression event complete 'Level_1' was not recorded", eng::ELogLevel::Error));
+    EXPECT_TRUE(log.Contains("File too large", eng::ELogLevel::Error));
+  }
+  ASSERT_TRUE(analytics.ProgressionEvent(EProgressionStatus::Complete, "Level_1"));
+  const std::vector<std::string> lines = Lines(ReadFile(analytics.FilePath()));
+  ASSERT_EQ(lines.size(), 2u);
+  for (const std::string& line : lines) EXPECT_NO_THROW(nlohmann::json::parse(line)) << line;
+  EXPECT_EQ(nlohmann::json::parse(lines[1])["status"], "complete");
+  EXPECT_EQ(trace.events.size(), 1u);
 }
 
 TEST(AnalyticsInstance, IsOneObjectForTheWholeProcess) { EXPECT_EQ(&Analytics::Instance(), &Analytics::Instance()); }

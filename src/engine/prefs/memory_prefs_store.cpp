@@ -4,7 +4,10 @@ namespace eng {
 
 std::optional<int> MemoryPrefsStore::FindInt(std::string_view rKey) const { return prefs::FindValue(mValues, rKey); }
 
-void MemoryPrefsStore::StoreInt(std::string_view rKey, int rValue) { prefs::PutValue(mValues, rKey, rValue); }
+bool MemoryPrefsStore::StoreInt(std::string_view rKey, int rValue) {
+  prefs::PutValue(mValues, rKey, rValue);
+  return true;
+}
 
 void MemoryPrefsStore::DeleteKey(std::string_view rKey) { prefs::EraseValue(mValues, rKey); }
 

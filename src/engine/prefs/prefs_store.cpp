@@ -9,8 +9,7 @@ int PrefsStore::GetInt(std::string_view rKey, int rDefault) const { return FindI
 bool PrefsStore::HasKey(std::string_view rKey) const { return FindInt(rKey).has_value(); }
 
 void PrefsStore::SetInt(std::string_view rKey, int rValue) {
-  StoreInt(rKey, rValue);
-  if (mWriteObserver) mWriteObserver(rKey, rValue);
+  if (StoreInt(rKey, rValue) && mWriteObserver) mWriteObserver(rKey, rValue);
 }
 
 void PrefsStore::SetWriteObserver(WriteObserver rObserver) { mWriteObserver = std::move(rObserver); }

@@ -5,6 +5,8 @@
 // No call throws. A disk failure during play is logged (eng::Log::Error, naming the key and the reason)
 // and the value stays correct in memory for the rest of the session. A file that cannot be read as our
 // preferences is moved aside with a timestamp and a new store starts in its place (see Open).
+// The write observer hears only writes the store has committed (for the SQLite store: on disk), never
+// one that failed or that is held in memory because the file cannot be written.
 // Main thread only. The store owns its database connection; Open's caller owns the store.
 #pragma once
 
@@ -26,7 +28,7 @@ namespace eng {
 // same way whichever store the game runs on; kinds only say how a value is found and kept.
 class PrefsStore {
  public:
-  // The app's trace logs `prefs {key, value}` from here. Told after each SetInt has been committed.
+  // The app's trace logs `prefs {key, value}` from here. Told after each SetInt that was committed.
   using WriteObserver = std::function<void(std::string_view rKey, int rValue)>;
 
   PrefsStore() = default;
@@ -45,7 +47,8 @@ class PrefsStore {
 
  protected:
   virtual std::optional<int> FindInt(std::string_view rKey) const = 0;
-  virtual void StoreInt(std::string_view rKey, int rValue) = 0;
+  // Keeps the value for reads; true when it is also committed to where the store keeps it.
+  virtual bool StoreInt(std::string_view rKey, int rValue) = 0;
 
  private:
   WriteObserver mWriteObserver;
@@ -63,7 +66,7 @@ class MemoryPrefsStore final : public PrefsStore {
 
  private:
   std::optional<int> FindInt(std::string_view rKey) const override;
-  void StoreInt(std::string_view rKey, int rValue) override;
+  bool StoreInt(std::string_view rKey, int rValue) override;
 
   PrefsValues mValues;
 };
@@ -73,13 +76,17 @@ class MemoryPrefsStore final : public PrefsStore {
 class SqlitePrefsStore final : public PrefsStore {
  public:
   // Opens rFile (the full path, e.g. <data folder>/prefs.sqlite3), creating it and its folder when
-  // missing; a zero-byte file counts as new. Always returns a usable store:
+  // missing; a zero-byte file counts as new. A new file is made complete under a temporary name and
+  // renamed into place, and copies of the game opening the same folder take turns (prefs_create.h),
+  // so neither a kill nor a second copy can leave a file that a later start calls damaged.
+  // Always returns a usable store:
   // - a file that is not our preferences (not a database, damaged, wrong table, values that are not
   //   32-bit ints, a newer format) is renamed to "<name>.corrupt-YYYYMMDD-HHMMSS[-N]" together with
   //   its journal files, one error is logged naming both paths and the reason, and a new file starts;
   // - a file that the system will not let us use (held by another running copy of the game, no
-  //   permission, an I/O error) is left untouched, one error is logged, and the session's values live
-  //   in memory only (IsSavingToFile() is false).
+  //   permission, an I/O error) is left untouched, one error is logged saying why nothing will be
+  //   saved, and the session's values live in memory only (IsSavingToFile() is false); a file that can
+  //   be read but not written (read-only file, folder or file system) still gives the session its rows.
   static std::unique_ptr<SqlitePrefsStore> Open(const std::filesystem::path& rFile);
   ~SqlitePrefsStore() override;
 
@@ -93,7 +100,7 @@ class SqlitePrefsStore final : public PrefsStore {
   SqlitePrefsStore(std::filesystem::path rFile, sqlite3* rDb, PrefsValues rValues);
 
   std::optional<int> FindInt(std::string_view rKey) const override;
-  void StoreInt(std::string_view rKey, int rValue) override;
+  bool StoreInt(std::string_view rKey, int rValue) override;
   bool PrepareStatements();
   // Afterwards the store keeps working from memory alone.
   void CloseFile();

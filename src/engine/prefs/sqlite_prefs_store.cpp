@@ -64,14 +64,17 @@ void SqlitePrefsStore::LogWriteFailure(const std::string& rWhat, const std::stri
              "); the change holds for this session only");
 }
 
-void SqlitePrefsStore::StoreInt(std::string_view rKey, int rValue) {
+bool SqlitePrefsStore::StoreInt(std::string_view rKey, int rValue) {
   prefs::PutValue(mValues, rKey, rValue);
-  if (mDb == nullptr) return;
+  // Held in memory: Open said once that nothing is saved this session.
+  if (mDb == nullptr) return false;
   BindKey(mUpsert, rKey);
   sqlite3_bind_int(mUpsert, 2, rValue);
   if (std::string error; !Commit(mUpsert, error)) {
     LogWriteFailure("save " + prefs::QuoteForLog(rKey) + " = " + std::to_string(rValue) + " to", error);
+    return false;
   }
+  return true;
 }
 
 void SqlitePrefsStore::DeleteKey(std::string_view rKey) {

@@ -9,7 +9,9 @@
 
 namespace eng::render {
 
-// False, with rError naming the file, when it cannot be written.
+// True once the whole PNG is in rFile and the file is closed. False, with rError naming the file and the
+// system's reason, when any write fails (a full disk, a size limit, no such folder); a file this call
+// created and could not finish is removed rather than left half written.
 bool WriteRgbPngBottomUp(const std::filesystem::path& rFile, int rWidth, int rHeight, std::span<const uint8_t> rPixels,
                          std::string& rError);
 
