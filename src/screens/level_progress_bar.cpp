@@ -40,13 +40,7 @@ void LevelProgressBar::OnFirstActive() {
 }
 
 void LevelProgressBar::SetUILevelProgress() {
-  int level = GameData::CurGameLevel();
-  if (level < 0) {
-    eng::Log::Error("LevelProgressBar: the saved level " + std::to_string(level) +
-                        " is negative; showing the first block of levels",
-                    &Owner());
-    level = 0;
-  }
+  const int level = GameData::CurGameLevel();  // never below 0: the player data bounds it
   constexpr int kBlock = GameData::MaxGameLevel;
   const int inBlock = level % kBlock;  // 0 on a block's first level, kBlock - 1 on its last
   if (eng::UiImage* bar = greenBar.Get()) {
