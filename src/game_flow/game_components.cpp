@@ -2,6 +2,7 @@
 
 #include "engine/assets/component_registry.h"
 #include "engine/physics/physics.h"
+#include "engine/scene3d/scene3d.h"
 #include "engine/ui/ui_fields.h"
 #include "engine/ui/ui_handlers.h"
 #include "engine/ui/ui_image.h"
@@ -19,6 +20,7 @@
 void RegisterGameComponents() {
   eng::RegisterUiComponents();
   eng::RegisterPhysicsComponents();
+  eng::RegisterSceneComponents();
   RegisterUiFrameworkComponents();
 
   eng::RegisterComponent<GameManager>("GameManager")
