@@ -40,10 +40,11 @@ bool Inside(const FileGate& rGate, const std::string& rFile, fs::path& rOut) {
   return !relative.empty() && *relative.begin() != ".." && !relative.is_absolute();
 }
 
+// Says yes to files outside the folder too, so the read is tried and refused with a reason.
 bool GateFileExists(const std::string& rFile, void* rGate) {
-  fs::path file;
+  if (static_cast<FileGate*>(rGate)->root.empty()) return false;
   std::error_code error;
-  return Inside(*static_cast<FileGate*>(rGate), rFile, file) && fs::is_regular_file(file, error);
+  return fs::is_regular_file(fs::path(rFile), error);
 }
 
 std::string GateExpand(const std::string& rFile, void*) { return rFile; }
