@@ -50,6 +50,8 @@ void main() {
 
 }  // namespace
 
+ShaderSource UiShaderSource() { return {"UI", kVertexSource, kFragmentSource}; }
+
 bool BuildUiProgram(UiProgram& rOut, std::string& rError) {
   const GLuint program = BuildProgram("UI", kVertexSource, kFragmentSource, rError);
   if (program == 0) return false;

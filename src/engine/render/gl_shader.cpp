@@ -34,10 +34,11 @@ std::string ShaderText(std::string_view rBody, EShaderDialect rDialect) {
   return text;
 }
 
-GLuint BuildProgram(std::string_view rName, std::string_view rVertexBody, std::string_view rFragmentBody, std::string& rError) {
-  const GLuint vertex = Compile(GL_VERTEX_SHADER, ShaderText(rVertexBody, EShaderDialect::Desktop), rName, rError);
+GLuint BuildProgram(std::string_view rName, std::string_view rVertexBody, std::string_view rFragmentBody, std::string& rError,
+                    EShaderDialect rDialect) {
+  const GLuint vertex = Compile(GL_VERTEX_SHADER, ShaderText(rVertexBody, rDialect), rName, rError);
   if (vertex == 0) return 0;
-  const GLuint fragment = Compile(GL_FRAGMENT_SHADER, ShaderText(rFragmentBody, EShaderDialect::Desktop), rName, rError);
+  const GLuint fragment = Compile(GL_FRAGMENT_SHADER, ShaderText(rFragmentBody, rDialect), rName, rError);
   if (fragment == 0) {
     glDeleteShader(vertex);
     return 0;

@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace eng::render {
 
@@ -17,6 +18,15 @@ enum class EShaderDialect { Desktop, Es };
 std::string ShaderText(std::string_view rBody, EShaderDialect rDialect);
 
 // Compiles and links; 0 with rError ("<name> vertex shader: <compiler log>") on failure.
-GLuint BuildProgram(std::string_view rName, std::string_view rVertexBody, std::string_view rFragmentBody, std::string& rError);
+GLuint BuildProgram(std::string_view rName, std::string_view rVertexBody, std::string_view rFragmentBody, std::string& rError,
+                    EShaderDialect rDialect = EShaderDialect::Desktop);
+
+// Every shader source of the renderer (UI and scene), for checking that each builds in both dialects.
+struct ShaderSource {
+  std::string name;
+  std::string vertex;
+  std::string fragment;
+};
+std::vector<ShaderSource> AllShaderSources();
 
 }  // namespace eng::render

@@ -4,6 +4,7 @@
 #include "engine/render/scene_programs.h"
 
 #include "engine/log.h"
+#include "engine/render/gl_program.h"
 #include "engine/render/gl_shader.h"
 
 namespace eng::render {
@@ -212,6 +213,14 @@ GLuint BuildOrFallback(const char* rName, const std::string& rVertex, const std:
 }
 
 }  // namespace
+
+std::vector<ShaderSource> AllShaderSources() {
+  return {UiShaderSource(),
+          {"scene lit", kLitVertex, WithSrgb(kLitFragmentBody)},
+          {"shadow depth", kDepthVertex, kDepthFragment},
+          {"particles", kParticleVertex, WithSrgb(kParticleFragmentBody)},
+          {"magenta stand-in", kLitVertex, kFallbackFragment}};
+}
 
 bool BuildLitProgram(LitProgram& rOut, const char* rVertexBody, const char* rFragmentBody) {
   rOut.program = BuildOrFallback("scene lit", rVertexBody, WithSrgb(rFragmentBody), rOut.fallback);
