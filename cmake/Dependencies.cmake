@@ -8,6 +8,8 @@ find_package(CLI11 CONFIG REQUIRED)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 find_path(STB_INCLUDE_DIR stb_image.h PATH_SUFFIXES stb REQUIRED)
+# glTF models: the header-only reader, compiled in one file of ours (src/engine/scene3d/gltf_impl.cpp).
+find_path(TINYGLTF_INCLUDE_DIR tiny_gltf.h REQUIRED)
 if(TAILOR_BUILD_TESTS)
   find_package(GTest REQUIRED)
 endif()

@@ -2,6 +2,7 @@
 
 #include "engine/anim/animation.h"
 #include "engine/physics/physics.h"
+#include "engine/scene3d/scene3d.h"
 #include "engine/ui/ui_fields.h"
 
 namespace eng {
@@ -9,6 +10,7 @@ namespace eng {
 void RegisterEngineComponents() {
   RegisterUiComponents();
   RegisterPhysicsComponents();
+  RegisterSceneComponents();
   RegisterAnimationComponents();
 }
 

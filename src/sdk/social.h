@@ -1,9 +1,9 @@
 // Social: the platform's app-level services the game starts with — an initialisation that reports
-// when it is finished, whether the app is shown or hidden (minimised, covered, unfocused), and an
-// app-activation event. On the desktop nothing needs to connect: Init finishes at once and calls its
-// finished callback before it returns, so the game's start-up does not wait a frame.
-// Shown-or-hidden is fed by the platform: the window backend calls NotifyShown for its shown, hidden,
-// minimised and focus events; a headless run calls it from the script commands `hide` and `show`.
+// when it is finished, whether the app is shown or hidden (hidden or minimised; a window that only lost
+// focus stays shown), and an app-activation event. On the desktop nothing needs to connect: Init
+// finishes at once and calls its finished callback before it returns, so start-up does not wait a frame.
+// Shown-or-hidden is fed by the platform: the window backend calls NotifyShown when its window becomes
+// visible or stops being visible; a headless run calls it from the script commands `hide` and `show`.
 // Only changes reach the callback (a minimise followed by a focus loss is one "hidden"). The app
 // starts shown. The SDK never touches the World: the game's start-up component decides what hidden
 // means (it pauses the game's time). The callbacks are held until replaced or cleared; an owner that

@@ -81,6 +81,7 @@ struct AssetSource {
   std::filesystem::path file;
   std::string path;
   std::string displayName;
+  ResourcesStore* store = nullptr;  // the loading store, for assets made of other assets (a material's texture)
 };
 
 // Loads one asset of a kind; on failure returns nullptr with the reason in rError.

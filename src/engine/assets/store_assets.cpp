@@ -44,7 +44,7 @@ std::shared_ptr<const void> ResourcesStore::LoadAssetOrError(std::type_index rKi
     rError = {"", "", why};
     return nullptr;
   }
-  AssetSource source{*file, std::string(rPath), assetfiles::DisplayName(mRoot, rPath, kind->second.extension)};
+  AssetSource source{*file, std::string(rPath), assetfiles::DisplayName(mRoot, rPath, kind->second.extension), this};
   std::error_code error;
   if (!fs::is_regular_file(*file, error)) {
     rError = {source.displayName, "", "no such " + kind->second.name};

@@ -4,12 +4,13 @@
 // Perspective: fov is the vertical field of view in degrees; orthographic: size is half the visible
 // height in world units. Screen points here are pixels with the origin bottom-left, y up (the app's
 // scripts speak top-left; they convert). Calls are valid while the camera is on a live object and the
-// screen size is positive.
+// screen size is positive. The clear colour fills the screen before the scene is drawn.
 #pragma once
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 
 #include "engine/component.h"
 #include "engine/physics/ray.h"
@@ -24,6 +25,9 @@ class Camera final : public Component {
   bool orthographic = false;
   float size = 5.0f;        // orthographic half height, world units
   bool isMain = false;      // the game's main camera (see Main)
+  // What the screen shows where nothing is drawn (sRGB-authored); a soft dusk blue, mid-dark, so the
+  // panels' white texts stay readable over an empty scene.
+  glm::vec4 clearColor{0.33f, 0.45f, 0.56f, 1.0f};
 
   // The main camera: the first camera tagged isMain on an object active in the hierarchy and not
   // being destroyed (depth-first, roots in order); when none is tagged, the first such camera at all;

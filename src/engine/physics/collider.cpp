@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 #include <limits>
 
+#include "engine/scene3d/mesh.h"
 #include "engine/scene_object.h"
 
 namespace eng {
@@ -89,6 +90,13 @@ bool MeshCollider::SetTriangles(std::vector<glm::vec3> rVertices, std::vector<ui
     }
   }
   return true;
+}
+
+bool MeshCollider::SetMesh(const Mesh& rMesh) {
+  if (rMesh.Problem() && rMesh.VertexCount() > 0) return false;
+  const auto positions = rMesh.Positions();
+  const auto triangles = rMesh.Triangles();
+  return SetTriangles(std::vector<glm::vec3>(positions.begin(), positions.end()), std::vector<uint32_t>(triangles.begin(), triangles.end()));
 }
 
 glm::vec3 MeshCollider::WorldCenter() const { return GetTransform().TransformPoint((mBoundsMin + mBoundsMax) * 0.5f); }

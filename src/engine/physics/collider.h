@@ -1,6 +1,6 @@
 // Colliders: the shapes raycasts hit, in their object's local space (so they move, turn and scale with
-// its transform). A box is a centre and a size; a mesh is a triangle list the game fills in code (the
-// cloth sheets) and hits from both sides. The layer is the object's Layer(). A collider takes part
+// its transform). A box is a centre and a size; a mesh is a triangle list the game fills in code or
+// takes from a mesh holder's mesh (the cloth sheets), hit from both sides. The layer is the object's Layer(). A collider takes part
 // while `enabled`, its object is active in the hierarchy and not being destroyed.
 #pragma once
 
@@ -13,6 +13,8 @@
 #include "engine/physics/ray.h"
 
 namespace eng {
+
+class Mesh;
 
 // Where a ray met a collider, in world space; distance along the ray's unit direction.
 struct LocalHit {
@@ -44,6 +46,9 @@ class MeshCollider final : public Collider {
   // Replaces the triangles: every three indices into rVertices make one. False, with the old mesh
   // kept, when the index count is not a multiple of three or an index is out of range.
   bool SetTriangles(std::vector<glm::vec3> rVertices, std::vector<uint32_t> rIndices);
+  // The shape of rMesh as it is now (a copy: later changes to the mesh do not move the collider until
+  // it is given the mesh again). False, with the old shape kept, when the mesh cannot be drawn.
+  bool SetMesh(const Mesh& rMesh);
   const std::vector<glm::vec3>& Vertices() const { return mVertices; }
   const std::vector<uint32_t>& Indices() const { return mIndices; }
 

@@ -4,7 +4,7 @@
 // frames or from hooks. Results are deterministic: of equal distances the collider met first in
 // depth-first order (roots in order, components in order) wins. Distances are world units along the
 // ray's unit direction; the box path allocates nothing.
-// RegisterPhysicsComponents registers "Camera" (fov, near, far, orthographic, size, isMain) and
+// RegisterPhysicsComponents registers "Camera" (fov, near, far, orthographic, size, isMain, clearColor) and
 // "BoxCollider" (center, size) for asset documents; mesh colliders are filled in code.
 #pragma once
 

@@ -45,6 +45,7 @@ void RegisterPhysicsComponents() {
   camera.Field("orthographic", &Camera::orthographic);
   CheckedField<Camera, float>(camera, "size", &Camera::size, Positive);
   camera.Field("isMain", &Camera::isMain);
+  camera.Field("clearColor", &Camera::clearColor, kColor);
 
   auto box = RegisterComponent<BoxCollider>("BoxCollider");
   box.Field("center", &BoxCollider::center);

@@ -1,11 +1,11 @@
 #include "engine/render/gl_program.h"
 
-#include <vector>
+#include "engine/render/gl_shader.h"
 
 namespace eng::render {
 namespace {
 
-constexpr const char* kVertexSource = R"(#version 330 core
+constexpr const char* kVertexSource = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -24,7 +24,7 @@ void main() {
 )";
 
 // Sprites are uploaded top row first, so v runs downwards in the texture: flip it here.
-constexpr const char* kFragmentSource = R"(#version 330 core
+constexpr const char* kFragmentSource = R"(
 in vec2 vUv;
 in vec4 vColor;
 in vec2 vLocal;
@@ -48,49 +48,13 @@ void main() {
 }
 )";
 
-GLuint Compile(GLenum rKind, const char* rSource, std::string& rError) {
-  const GLuint shader = glCreateShader(rKind);
-  glShaderSource(shader, 1, &rSource, nullptr);
-  glCompileShader(shader);
-  GLint ok = GL_FALSE;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (ok == GL_TRUE) return shader;
-  GLint length = 0;
-  glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-  std::vector<char> log(static_cast<size_t>(length > 0 ? length : 1), '\0');
-  glGetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
-  rError = std::string(rKind == GL_VERTEX_SHADER ? "UI vertex shader: " : "UI fragment shader: ") + log.data();
-  glDeleteShader(shader);
-  return 0;
-}
-
 }  // namespace
 
+ShaderSource UiShaderSource() { return {"UI", kVertexSource, kFragmentSource}; }
+
 bool BuildUiProgram(UiProgram& rOut, std::string& rError) {
-  const GLuint vertex = Compile(GL_VERTEX_SHADER, kVertexSource, rError);
-  if (vertex == 0) return false;
-  const GLuint fragment = Compile(GL_FRAGMENT_SHADER, kFragmentSource, rError);
-  if (fragment == 0) {
-    glDeleteShader(vertex);
-    return false;
-  }
-  const GLuint program = glCreateProgram();
-  glAttachShader(program, vertex);
-  glAttachShader(program, fragment);
-  glLinkProgram(program);
-  glDeleteShader(vertex);
-  glDeleteShader(fragment);
-  GLint ok = GL_FALSE;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (ok != GL_TRUE) {
-    GLint length = 0;
-    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-    std::vector<char> log(static_cast<size_t>(length > 0 ? length : 1), '\0');
-    glGetProgramInfoLog(program, static_cast<GLsizei>(log.size()), nullptr, log.data());
-    rError = std::string("UI program link: ") + log.data();
-    glDeleteProgram(program);
-    return false;
-  }
+  const GLuint program = BuildProgram("UI", kVertexSource, kFragmentSource, rError);
+  if (program == 0) return false;
   rOut.program = program;
   rOut.model = glGetUniformLocation(program, "uModel");
   rOut.screen = glGetUniformLocation(program, "uScreen");

@@ -24,4 +24,7 @@ struct UiProgram {
 // Builds the program; false with rError holding the compiler's or linker's log.
 bool BuildUiProgram(UiProgram& rOut, std::string& rError);
 
+struct ShaderSource;
+ShaderSource UiShaderSource();
+
 }  // namespace eng::render

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <unordered_map>
 #include <vector>
 
@@ -11,7 +12,10 @@
 #include "engine/log.h"
 #include "engine/render/gl_program.h"
 #include "engine/render/png_writer.h"
+#include "engine/render/scene_renderer.h"
+#include "engine/render/texture_cache.h"
 #include "engine/render/ui_font.h"
+#include "engine/render_list/render_list.h"
 #include "engine/scene_object.h"
 #include "engine/transform.h"
 #include "engine/ui/ui_canvas.h"
@@ -19,19 +23,17 @@
 #include "engine/ui/ui_pointer.h"
 #include "engine/ui/ui_image.h"
 #include "engine/ui/ui_rect.h"
+#include "engine/ui/ui_scroll_view.h"
 #include "engine/ui/ui_text.h"
 #include "engine/world.h"
 
 namespace eng {
 namespace {
 
-// A soft dusk blue under the UI until the 3D scene is drawn: mid-dark, so the panels' white texts,
-// authored to stand over the shop, stay readable.
-constexpr glm::vec4 kBackground{0.33f, 0.45f, 0.56f, 1.0f};
 
-struct SpriteTexture {
-  std::weak_ptr<const Sprite> sprite;
-  GLuint texture = 0;
+// A screen rectangle in pixels (origin bottom-left) that UI drawing is clipped to.
+struct Clip {
+  int x = 0, y = 0, width = 0, height = 0;
 };
 
 }  // namespace
@@ -41,55 +43,30 @@ struct Renderer::State {
   GLuint vao = 0;
   GLuint vertexBuffer = 0;
   GLuint indexBuffer = 0;
-  GLuint white = 0;
-  std::unordered_map<const Sprite*, SpriteTexture> sprites;
+  std::unique_ptr<render::TextureCache> textures;
+  std::unique_ptr<render::SceneRenderer> scene;
   std::unique_ptr<render::UiFont> font;
-  UiMesh mesh;  // scratch, reused every draw
+  RenderFrame frame;  // rebuilt every draw; its lists keep their capacity
+  UiMesh mesh;        // scratch, reused every draw
   glm::vec2 screen{1.0f};
+  std::vector<Clip> clips;  // scroll views being drawn, innermost last
+  int drawCalls = 0;
+  bool overlay = false;
+  float fps = 0.0f;
+  float cpuMilliseconds = 0.0f;
+  RenderStats stats;
 
   ~State() {
-    for (auto& [key, entry] : sprites) glDeleteTextures(1, &entry.texture);
     font.reset();
-    if (white != 0) glDeleteTextures(1, &white);
+    scene.reset();
+    textures.reset();
     if (indexBuffer != 0) glDeleteBuffers(1, &indexBuffer);
     if (vertexBuffer != 0) glDeleteBuffers(1, &vertexBuffer);
     if (vao != 0) glDeleteVertexArrays(1, &vao);
     if (program.program != 0) glDeleteProgram(program.program);
   }
 
-  static GLuint MakeTexture(int rWidth, int rHeight, const uint8_t* rPixels) {
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rWidth, rHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, rPixels);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    return texture;
-  }
-
-  GLuint TextureOf(const std::shared_ptr<const Sprite>& rSprite) {
-    if (!rSprite || rSprite->Width() <= 0 || rSprite->Height() <= 0) return white;
-    SpriteTexture& entry = sprites[rSprite.get()];
-    if (entry.texture != 0 && entry.sprite.lock() == rSprite) return entry.texture;
-    if (entry.texture != 0) glDeleteTextures(1, &entry.texture);  // an old sprite at a reused address
-    entry.sprite = rSprite;
-    entry.texture = MakeTexture(rSprite->Width(), rSprite->Height(), rSprite->Pixels().data());
-    return entry.texture;
-  }
-
-  void DropUnusedTextures() {
-    for (auto it = sprites.begin(); it != sprites.end();) {
-      if (it->second.sprite.expired()) {
-        glDeleteTextures(1, &it->second.texture);
-        it = sprites.erase(it);
-      } else {
-        ++it;
-      }
-    }
-  }
+  GLuint TextureOf(const std::shared_ptr<const Sprite>& rSprite) { return textures->Get(rSprite, render::ETextureKind::Ui); }
 
   void Submit(const glm::mat4& rModel, GLuint rTexture, render::EDrawMode rMode) {
     if (mesh.indices.empty()) return;
@@ -101,6 +78,7 @@ struct Renderer::State {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
                  mesh.indices.data(), GL_STREAM_DRAW);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.indices.size()), GL_UNSIGNED_INT, nullptr);
+    ++drawCalls;
   }
 
   void DrawImage(const UiImage& rImage) {
@@ -113,7 +91,7 @@ struct Renderer::State {
       const UiRect* rect = UiRect::Of(rImage.Owner());
       glUniform2f(program.maskCenter, center.x, center.y);
       glUniform1f(program.maskRadius, CircleMaskRadius(material, rect != nullptr ? rect->LocalBox() : UiBox{}));
-      Submit(model, white, render::EDrawMode::CircleMask);
+      Submit(model, textures->White(), render::EDrawMode::CircleMask);
       return;
     }
     Submit(model, TextureOf(rImage.GetSprite()), render::EDrawMode::Sprite);
@@ -161,15 +139,96 @@ struct Renderer::State {
   void DrawNode(const SceneObject& rNode, bool rIsCanvasRoot) {
     if (!rNode.ActiveInHierarchy()) return;
     if (!rIsCanvasRoot && rNode.GetComponent<UiCanvas>() != nullptr) return;
+    bool clipsChildren = false;
     for (const auto& component : rNode.Components()) {
       if (component->IsDead()) continue;
       if (const auto* image = dynamic_cast<const UiImage*>(component.get())) {
         DrawImage(*image);
       } else if (const auto* text = dynamic_cast<const UiText*>(component.get())) {
         DrawText(*text);
+      } else if (dynamic_cast<const UiScrollView*>(component.get()) != nullptr) {
+        clipsChildren = true;
       }
     }
+    // A scroll view shows its content only inside its own rect, as the hit test only hits it there.
+    if (clipsChildren) PushClip(rNode);
     for (const auto& child : rNode.Children()) DrawNode(*child, false);
+    if (clipsChildren) PopClip();
+  }
+
+  void ApplyClip() {
+    if (clips.empty()) {
+      glDisable(GL_SCISSOR_TEST);
+      return;
+    }
+    const Clip& clip = clips.back();
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(clip.x, clip.y, clip.width, clip.height);
+  }
+
+  void PushClip(const SceneObject& rNode) {
+    Clip clip{0, 0, static_cast<int>(screen.x), static_cast<int>(screen.y)};
+    if (const UiRect* rect = UiRect::Of(rNode)) {
+      // UI world space is screen pixels: the bounds of the rect's corners, whole pixels inwards.
+      glm::vec2 low(1e30f), high(-1e30f);
+      for (const glm::vec3& corner : rect->WorldCorners()) {
+        low = glm::min(low, glm::vec2(corner));
+        high = glm::max(high, glm::vec2(corner));
+      }
+      clip.x = static_cast<int>(std::ceil(low.x - 0.5f));
+      clip.y = static_cast<int>(std::ceil(low.y - 0.5f));
+      clip.width = std::max(0, static_cast<int>(std::floor(high.x + 0.5f)) - clip.x);
+      clip.height = std::max(0, static_cast<int>(std::floor(high.y + 0.5f)) - clip.y);
+    }
+    if (!clips.empty()) {
+      const Clip& outer = clips.back();
+      const int right = std::min(clip.x + clip.width, outer.x + outer.width);
+      const int top = std::min(clip.y + clip.height, outer.y + outer.height);
+      clip.x = std::max(clip.x, outer.x);
+      clip.y = std::max(clip.y, outer.y);
+      clip.width = std::max(0, right - clip.x);
+      clip.height = std::max(0, top - clip.y);
+    }
+    clips.push_back(clip);
+    ApplyClip();
+  }
+
+  void PopClip() {
+    clips.pop_back();
+    ApplyClip();
+  }
+
+  // The frame-time overlay: one line in the top-left corner over a dark band.
+  void DrawOverlay() {
+    if (!font) return;
+    char line[96];
+    std::snprintf(line, sizeof(line), "%.0f fps  %.2f ms CPU  %d draws", static_cast<double>(fps), static_cast<double>(cpuMilliseconds),
+                  stats.drawCalls);
+    const float em = std::max(14.0f, std::round(screen.y / 48.0f));
+    render::TextLayout layout;
+    if (!font->Layout(line, em, 0.0f, layout) || layout.lines.empty()) return;
+    const float margin = em * 0.4f;
+    const float width = layout.lines[0].width + 2.0f * margin;
+    const float height = layout.lineHeight + 2.0f * margin;
+    mesh.Clear();
+    const glm::vec4 band(0.0f, 0.0f, 0.0f, 0.6f);
+    mesh.vertices = {{{0, screen.y - height}, {0, 0}, band}, {{width, screen.y - height}, {1, 0}, band}, {{width, screen.y}, {1, 1}, band},
+                     {{0, screen.y}, {0, 1}, band}};
+    mesh.indices = {0, 1, 2, 0, 2, 3};
+    Submit(glm::mat4(1.0f), textures->White(), render::EDrawMode::Sprite);
+    mesh.Clear();
+    const glm::vec4 white(1.0f);
+    const glm::vec2 pen(margin, margin + layout.ascent);
+    for (const render::GlyphQuad& quad : layout.lines[0].quads) {
+      const auto at = [&](glm::vec2 rPixel) { return glm::vec2(pen.x + rPixel.x, screen.y - (pen.y + rPixel.y)); };
+      const auto first = static_cast<uint32_t>(mesh.vertices.size());
+      mesh.vertices.push_back({at(quad.min), quad.uvMin, white});
+      mesh.vertices.push_back({at({quad.max.x, quad.min.y}), {quad.uvMax.x, quad.uvMin.y}, white});
+      mesh.vertices.push_back({at(quad.max), quad.uvMax, white});
+      mesh.vertices.push_back({at({quad.min.x, quad.max.y}), {quad.uvMin.x, quad.uvMax.y}, white});
+      for (uint32_t corner : {0u, 1u, 2u, 0u, 2u, 3u}) mesh.indices.push_back(first + corner);
+    }
+    Submit(glm::mat4(1.0f), layout.texture, render::EDrawMode::Glyphs);
   }
 };
 
@@ -192,8 +251,8 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererConfig& rConfig, std::s
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(UiVertex, uv)));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(UiVertex, color)));
-  const uint8_t white[4] = {255, 255, 255, 255};
-  state->white = State::MakeTexture(1, 1, white);
+  state->textures = std::make_unique<render::TextureCache>();
+  state->scene = render::SceneRenderer::Create(*state->textures);
 
   std::string fontError;
   std::filesystem::path fontFile = rConfig.fontFile;
@@ -205,9 +264,20 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererConfig& rConfig, std::s
 
 void Renderer::Draw(World& rWorld, int rWidth, int rHeight) {
   State& state = *mState;
-  glViewport(0, 0, rWidth, rHeight);
-  glClearColor(kBackground.r, kBackground.g, kBackground.b, kBackground.a);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  state.drawCalls = 0;
+  state.screen = {static_cast<float>(rWidth), static_cast<float>(rHeight)};
+  // The 3D scene first (frame step 8 builds its list from the World as the frame left it).
+  RenderList::Of(rWorld).Build(state.frame);
+  if (state.scene) {
+    state.drawCalls += state.scene->Draw(state.frame, rWidth, rHeight);
+  } else {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, rWidth, rHeight);
+    glClearColor(state.frame.clearColor.r, state.frame.clearColor.g, state.frame.clearColor.b, state.frame.clearColor.a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+
+  // Then every canvas on top.
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);  // mirrored widgets (a scale of -1) must still show
   glEnable(GL_BLEND);
@@ -226,12 +296,32 @@ void Renderer::Draw(World& rWorld, int rWidth, int rHeight) {
       UiCanvas* canvas = *it;
       if (!canvas->Owner().ActiveInHierarchy()) continue;
       canvas->Refresh();
+      state.clips.clear();
       state.DrawNode(canvas->Owner(), true);
     }
   }
+  state.clips.clear();
+  glDisable(GL_SCISSOR_TEST);
+  if (state.overlay) state.DrawOverlay();
   glBindVertexArray(0);
-  state.DropUnusedTextures();
+
+  state.stats.drawCalls = state.drawCalls;
+  state.stats.culled = state.frame.culled;
+  if (state.scene) {
+    state.stats.meshUploads = state.scene->Meshes().Counts().uploads;
+    state.stats.meshReallocations = state.scene->Meshes().Counts().reallocations;
+    state.scene->EndFrame();
+  }
+  state.textures->DropUnused();
 }
+
+void Renderer::SetOverlayVisible(bool rVisible) { mState->overlay = rVisible; }
+bool Renderer::OverlayVisible() const { return mState->overlay; }
+void Renderer::SetFrameTiming(float rFramesPerSecond, float rCpuMilliseconds) {
+  mState->fps = rFramesPerSecond;
+  mState->cpuMilliseconds = rCpuMilliseconds;
+}
+const RenderStats& Renderer::LastStats() const { return mState->stats; }
 
 bool Renderer::WritePng(const std::filesystem::path& rFile, int rWidth, int rHeight, std::string& rError) const {
   std::vector<uint8_t> pixels(static_cast<size_t>(rWidth) * static_cast<size_t>(rHeight) * 3);

@@ -1,9 +1,15 @@
 // The window backend's renderer: draws what the scene holds with OpenGL 3.3 core (functions through
-// libepoxy). For now that is the UI: every active canvas, lowest sort order first, is refreshed and
-// its widgets drawn in sibling order, depth first (later siblings and children on top): images from
-// their meshes (sprites as textures, the "UI/CircleMask" material as a cover with a clear circle of
-// "_Slider" canvas units across around "_Center", in the image's rect space), texts in the UI font.
-// The 3D scene is not drawn yet; the screen is cleared to the background colour under the UI.
+// libepoxy), in this order:
+//   1. the 3D scene of the main camera, from the World's render list (render_list.h): shadow map,
+//      clear colour, opaque meshes, blended meshes and world sprites back to front, particles; lit in
+//      linear light and written as sRGB (scene_renderer.h);
+//   2. every active canvas on top, lowest sort order first, refreshed and drawn in sibling order,
+//      depth first (later siblings and children on top): images from their meshes (sprites as
+//      textures, the "UI/CircleMask" material as a cover with a clear circle of "_Slider" canvas units
+//      across around "_Center", in the image's rect space), texts in the UI font; a scroll view's
+//      content is clipped to the scroll view's rect;
+//   3. the frame-time overlay when it is on (frames per second, CPU milliseconds, draw calls).
+// A scene shader the driver refuses is logged once and drawn magenta; the UI still shows.
 // Valid only while the GL context it was created in is current; the renderer owns its GL objects and
 // the textures it made from sprites (dropped when a sprite is no longer held by anyone else).
 // Sizes are framebuffer pixels, which are the engine's screen pixels (origin bottom-left).
@@ -17,6 +23,14 @@
 namespace eng {
 
 class World;
+
+// What the last Draw did.
+struct RenderStats {
+  int drawCalls = 0;
+  int culled = 0;             // sub-meshes and sprites the frustum left out
+  int meshUploads = 0;        // meshes sent to the GPU (changed or new)
+  int meshReallocations = 0;  // of those, buffers that took a new size
+};
 
 struct RendererConfig {
   // The UI font file; empty: the system's sans font as fontconfig names it.
@@ -34,6 +48,12 @@ class Renderer {
 
   // Draws rWorld into the current framebuffer of rWidth x rHeight pixels (does not present it).
   void Draw(World& rWorld, int rWidth, int rHeight);
+
+  // The frame-time overlay (F3 in the window) and the figures it shows.
+  void SetOverlayVisible(bool rVisible);
+  bool OverlayVisible() const;
+  void SetFrameTiming(float rFramesPerSecond, float rCpuMilliseconds);
+  const RenderStats& LastStats() const;
 
   // Reads back the framebuffer just drawn and writes it as a PNG. False, with rError set, on failure.
   bool WritePng(const std::filesystem::path& rFile, int rWidth, int rHeight, std::string& rError) const;

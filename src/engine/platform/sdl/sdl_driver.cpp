@@ -85,10 +85,17 @@ void SdlDriver::UpdateScreenSize() {
   mWorld.SetScreenSize({static_cast<float>(mDrawableWidth), static_cast<float>(mDrawableHeight)});
 }
 
-void SdlDriver::NotifyShown(bool rShown) {
-  if (rShown == mShown) return;
-  mShown = rShown;
-  if (mShownChanged) mShownChanged(rShown);
+void SdlDriver::OnWindowEvent(EWindowEvent rEvent) {
+  const bool wasVisible = mActivity.Visible();
+  mActivity = ApplyWindowEvent(mActivity, rEvent);
+  if (mActivity.Visible() == wasVisible) return;
+  if (mActivity.Visible()) {
+    // Back from hiding: the time spent hidden is not a frame, and pacing starts afresh.
+    mLastCounter = SDL_GetPerformanceCounter();
+    mDeadline = 0;
+    UpdateScreenSize();
+  }
+  if (mShownChanged) mShownChanged(mActivity.Visible());
 }
 
 void SdlDriver::PumpEvents(bool rKeepPointer) {
@@ -130,19 +137,19 @@ void SdlDriver::PumpEvents(bool rKeepPointer) {
           case SDL_WINDOWEVENT_RESIZED:
             UpdateScreenSize();
             break;
-          case SDL_WINDOWEVENT_SHOWN:
-          case SDL_WINDOWEVENT_RESTORED:
-          case SDL_WINDOWEVENT_FOCUS_GAINED:
-            NotifyShown(true);
-            break;
-          case SDL_WINDOWEVENT_HIDDEN:
-          case SDL_WINDOWEVENT_MINIMIZED:
-          case SDL_WINDOWEVENT_FOCUS_LOST:
-            NotifyShown(false);
-            break;
+          case SDL_WINDOWEVENT_SHOWN: OnWindowEvent(EWindowEvent::Shown); break;
+          case SDL_WINDOWEVENT_HIDDEN: OnWindowEvent(EWindowEvent::Hidden); break;
+          case SDL_WINDOWEVENT_MINIMIZED: OnWindowEvent(EWindowEvent::Minimized); break;
+          case SDL_WINDOWEVENT_RESTORED: OnWindowEvent(EWindowEvent::Restored); break;
+          case SDL_WINDOWEVENT_MAXIMIZED: OnWindowEvent(EWindowEvent::Maximized); break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED: OnWindowEvent(EWindowEvent::FocusGained); break;
+          case SDL_WINDOWEVENT_FOCUS_LOST: OnWindowEvent(EWindowEvent::FocusLost); break;
           default:
             break;
         }
+        break;
+      case SDL_KEYDOWN:
+        if (event.key.keysym.sym == SDLK_F3 && event.key.repeat == 0) mRenderer->SetOverlayVisible(!mRenderer->OverlayVisible());
         break;
       // Mouse events SDL makes up from touches are left out: the finger events carry them.
       case SDL_MOUSEBUTTONDOWN:
@@ -190,25 +197,60 @@ void SdlDriver::Render() {
 void SdlDriver::Frame() {
   mEvents.clear();
   PumpEvents(true);
+  if (!mActivity.Visible()) {
+    WaitWhileHidden();
+    return;
+  }
   const uint64_t now = SDL_GetPerformanceCounter();
   const float delta = static_cast<float>(static_cast<double>(now - mLastCounter) /
                                          static_cast<double>(SDL_GetPerformanceFrequency()));
   mLastCounter = now;
+  UpdateScreenSize();
   mWorld.RunFrame(delta, mEvents);  // frame steps 1-7 (frame_loop.h)
   Render();                         // frame step 8
+  MeasureFrame(now, SDL_GetPerformanceCounter());
   SDL_GL_SwapWindow(mWindow->window);
+  PaceFrame();
+}
 
+void SdlDriver::WaitWhileHidden() {
+  // Wakes for any event (shown again, quit) without taking it from the queue; the timeout only bounds
+  // how long a quit request from elsewhere can wait.
+  SDL_WaitEventTimeout(nullptr, 500);
+}
+
+void SdlDriver::PaceFrame() {
   const int target = mWorld.GetTime().targetFrameRate;
-  if (target > 0) {
-    const double period = 1.0 / target;
-    const double spent = static_cast<double>(SDL_GetPerformanceCounter() - mLastCounter) /
-                         static_cast<double>(SDL_GetPerformanceFrequency());
-    if (spent < period) SDL_Delay(static_cast<uint32_t>((period - spent) * 1000.0));
+  if (target <= 0) {
+    mDeadline = 0;
+    return;
+  }
+  const uint64_t frequency = SDL_GetPerformanceFrequency();
+  const PacingPlan plan = PlanFrameWait(SDL_GetPerformanceCounter(), mDeadline, frequency / static_cast<uint64_t>(target), frequency / 1000);
+  if (plan.sleepMilliseconds > 0) SDL_Delay(plan.sleepMilliseconds);
+  while (SDL_GetPerformanceCounter() < plan.waitUntil) {
+  }
+  mDeadline = plan.nextDeadline;
+}
+
+void SdlDriver::MeasureFrame(uint64_t rStart, uint64_t rWorkEnd) {
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  if (mMeterStart == 0) mMeterStart = rStart;
+  ++mMeterFrames;
+  mMeterCpu += static_cast<double>(rWorkEnd - rStart) / frequency;
+  const double window = static_cast<double>(rWorkEnd - mMeterStart) / frequency;
+  // Figures over half a second read steadily.
+  if (window >= 0.5) {
+    mRenderer->SetFrameTiming(static_cast<float>(mMeterFrames / window), static_cast<float>(mMeterCpu / mMeterFrames * 1000.0));
+    mMeterStart = rWorkEnd;
+    mMeterFrames = 0;
+    mMeterCpu = 0.0;
   }
 }
 
 void SdlDriver::Run(const std::function<bool()>& rStop) {
   mLastCounter = SDL_GetPerformanceCounter();
+  mDeadline = 0;
   while (!mCloseRequested && !(rStop && rStop())) Frame();
 }
 

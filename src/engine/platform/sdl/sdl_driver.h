@@ -2,11 +2,16 @@
 // the real clock, mouse and touch input, and the renderer. Each frame: window events -> pointer events
 // (engine pixels: the drawable's pixels, origin bottom-left, y up; the mouse is pointer 0, a finger
 // gets the lowest id no other finger holds, so the first finger is 0 too), World::RunFrame(real delta; the World clamps long frames), then render and present
-// (frame step 8). A World target frame rate > 0 caps the loop; otherwise it follows the display.
-// Window shown/hidden, minimised/restored and focus changes reach the shown-changed handler (the app
-// forwards them to the social SDK; the engine knows nothing of that layer). The window's size is
-// the World's screen size, kept up to date on every resize. One driver at a time; it owns SDL's video
-// subsystem for its lifetime and the World must outlive it.
+// (frame step 8). A World target frame rate > 0 caps the loop with a steady deadline; otherwise it
+// follows the display (window_policy.h).
+// Visibility (window_policy.h): a shown, not minimised window runs and draws, focused or not; a hidden
+// or minimised one runs no frames, draws nothing and sleeps until the next window event. Changes of
+// visibility reach the shown-changed handler (the app forwards them to the social SDK, and the game
+// pauses its time; the engine knows nothing of that layer); focus changes alone do not.
+// The window's drawable size in pixels (twice its size in points on a high-DPI screen) is the World's
+// screen size, kept up to date on every resize, so the picture keeps its aspect. F3 shows or hides the
+// frame-time overlay (frames per second, CPU milliseconds of a frame, draw calls). One driver at a
+// time; it owns SDL's video subsystem for its lifetime and the World must outlive it.
 #pragma once
 
 #include <filesystem>
@@ -17,6 +22,7 @@
 #include <vector>
 
 #include "engine/input.h"
+#include "engine/platform/sdl/window_policy.h"
 
 namespace eng {
 
@@ -54,6 +60,8 @@ class SdlDriver {
   bool Screenshot(const std::filesystem::path& rFile, std::string& rError);
 
   bool CloseRequested() const { return mCloseRequested; }
+  bool Visible() const { return mActivity.Visible(); }
+  Renderer& GetRenderer() { return *mRenderer; }
 
  private:
   struct Window;
@@ -61,8 +69,12 @@ class SdlDriver {
 
   void PumpEvents(bool rKeepPointer);
   void UpdateScreenSize();
-  void NotifyShown(bool rShown);
+  void OnWindowEvent(EWindowEvent rEvent);
   void Render();
+  // While hidden: sleeps until a window event arrives (or a while has passed, to check for a quit).
+  void WaitWhileHidden();
+  void PaceFrame();
+  void MeasureFrame(uint64_t rStart, uint64_t rWorkEnd);
 
   World& mWorld;
   std::unique_ptr<Window> mWindow;
@@ -74,8 +86,12 @@ class SdlDriver {
   int mDrawableHeight = 0;
   float mPixelsPerPoint = 1.0f;  // drawable pixels per window point (high-DPI screens: 2)
   bool mCloseRequested = false;
-  bool mShown = true;
+  WindowActivity mActivity;
   uint64_t mLastCounter = 0;
+  uint64_t mDeadline = 0;        // the pacing deadline of the current frame (0: none yet)
+  uint64_t mMeterStart = 0;      // the frame-rate meter's window
+  int mMeterFrames = 0;
+  double mMeterCpu = 0.0;
 };
 
 }  // namespace eng

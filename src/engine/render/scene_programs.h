@@ -1,0 +1,49 @@
+// The renderer's GL programs of the 3D scene: lit meshes and sprites, shadow-map depth, and camera-
+// facing particle quads (one instanced draw per particle system), plus the magenta program that stands
+// in for any of them whose shader did not build on this driver. Internal to the renderer.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <string>
+
+namespace eng::render {
+
+// Bits of uFlags in the lit program.
+enum ELitFlag : int { kLitUnlit = 1, kLitCutout = 2, kLitReceiveShadows = 4, kLitShadows = 8, kLitSoftShadows = 16 };
+
+struct LitProgram {
+  GLuint program = 0;
+  bool fallback = false;  // the magenta stand-in: only the matrices are set
+  GLint model = -1, viewProjection = -1, normalMatrix = -1, shadowMatrix = -1, normalOffset = -1;
+  GLint baseColor = -1, flags = -1, cutoff = -1, specular = -1, texture = -1, shadowMap = -1;
+  GLint lightDirection = -1, lightColor = -1, ambient = -1, cameraPosition = -1, shadowStrength = -1, shadowTexel = -1;
+};
+
+struct DepthProgram {
+  GLuint program = 0;
+  GLint model = -1, viewProjection = -1, cutout = -1, cutoff = -1, texture = -1, baseAlpha = -1;
+};
+
+struct ParticleProgram {
+  GLuint program = 0;
+  bool fallback = false;
+  GLint viewProjection = -1, right = -1, up = -1, baseColor = -1, texture = -1;
+};
+
+struct ScenePrograms {
+  LitProgram lit;
+  DepthProgram depth;
+  ParticleProgram particles;
+};
+
+// Builds all three. A program that fails is logged (one error line naming it and the compiler's
+// reason) and replaced by the magenta stand-in; false only when even that fails, and then the scene is
+// not drawn.
+bool BuildScenePrograms(ScenePrograms& rOut);
+void DeleteScenePrograms(ScenePrograms& rPrograms);
+
+// For tests of the failure path: builds the lit program from these sources instead (same rules).
+bool BuildLitProgram(LitProgram& rOut, const char* rVertexBody, const char* rFragmentBody);
+
+}  // namespace eng::render
