@@ -8,6 +8,7 @@
 
 #include "engine/anim/animation.h"
 #include "engine/particles/particles.h"
+#include "engine/scene3d/material.h"
 #include "assets_fixture.h"
 
 namespace enginetest {
@@ -28,7 +29,7 @@ TEST_F(ParticleDocuments, EveryFieldLoadsAndAnInstancePlaysItsOwnCopy) {
       "color": "#FFD54A", "direction": [0, 0, 1], "spread": 35, "radius": 0.1, "gravity": [0, -6, 0],
       "sizeOverLifetime": [[0, 0.4], [0.2, 1], [1, 0]],
       "colorOverLifetime": [[0, "#FFFFFF"], [0.7, [1, 1, 1, 1]], [1, "#FFFFFF00"]],
-      "space": "Local", "texture": "Textures/Confetti", "seed": 77 } ] })");
+      "space": "Local", "material": { "baseColor": "#FFD54A", "blend": "Additive" }, "seed": 77 } ] })");
   eng::TemplateRef confetti = store.LoadTemplate("Effects/Confetti");
   ASSERT_NE(confetti, nullptr) << (Errors().empty() ? "" : Errors().front());
   eng::SceneObject* live = store.Instantiate(confetti);
@@ -57,7 +58,8 @@ TEST_F(ParticleDocuments, EveryFieldLoadsAndAnInstancePlaysItsOwnCopy) {
   ASSERT_EQ(system->colorOverLifetime.keys.size(), 3u);
   EXPECT_FLOAT_EQ(system->colorOverLifetime.Evaluate(1.0f).a, 0.0f);
   EXPECT_EQ(system->space, eng::EParticleSpace::Local);
-  EXPECT_EQ(system->TexturePath(), "Textures/Confetti");
+  ASSERT_NE(system->ParticleMaterial(), nullptr);
+  EXPECT_EQ(system->ParticleMaterial()->blend, eng::EBlendMode::Additive);
   EXPECT_EQ(system->seed, 77u);
 
   // A second instance of the same template has its own pool; with the fixed seed it looks the same.
@@ -68,6 +70,7 @@ TEST_F(ParticleDocuments, EveryFieldLoadsAndAnInstancePlaysItsOwnCopy) {
   EXPECT_TRUE(system->IsEmitting());
   ASSERT_EQ(other->ParticleCount(), 40);
   for (size_t i = 0; i < 40; ++i) EXPECT_EQ(other->Particles()[i].position, system->Particles()[i].position) << i;
+  EXPECT_EQ(other->ParticleMaterial(), system->ParticleMaterial());  // one material of the template
   EXPECT_NE(system->Particles()[0].position, system->Particles()[1].position);
 }
 

@@ -7,7 +7,9 @@
 
 #include "assets_fixture.h"
 #include "engine/physics/physics.h"
+#include "engine/anim/animation.h"
 #include "engine/render_list/render_list.h"
+#include "engine/scene3d/material.h"
 #include "engine/scene3d/scene3d.h"
 #include "engine/ui/ui_fields.h"
 
@@ -31,6 +33,7 @@ class RenderListTest : public AssetsTest {
     eng::RegisterUiComponents();
     eng::RegisterPhysicsComponents();
     eng::RegisterSceneComponents();
+    eng::RegisterAnimationComponents();
     world.SetScreenSize({400, 300});
     files.Write("Materials/Glass.json", R"({ "baseColor": [0.6, 0.8, 1.0, 0.4], "blend": "AlphaBlend" })");
     files.Write("Materials/Wood.json", R"({ "baseColor": "#A0703C" })");
@@ -144,6 +147,33 @@ TEST_F(RenderListTest, ParticlesComeOnePerVisibleSourceInTheOrderAdded) {
   list.RemoveParticleSource(&empty);
   list.Build(frame);
   EXPECT_TRUE(frame.particles.empty());
+}
+
+// A particle system of a document is a particle source while it is active: one batch with its
+// material, gone when it is deactivated or destroyed.
+TEST_F(RenderListTest, ParticleSystemsAreSourcesWhileActive) {
+  Load(R"({ "name": "Sparks", "transform": { "pos": [0, 0, 4] }, "components": [ { "type": "ParticleSystem",
+       "bursts": [ { "time": 0, "count": 12 } ], "lifetime": 5, "speed": 0,
+       "material": { "baseColor": "#FFD54A", "blend": "Additive" } } ] })");
+  eng::RenderList& list = eng::RenderList::Of(world);
+  eng::SceneObject& sparks = *world.FindObject("Sparks");
+  list.Build(frame);
+  ASSERT_EQ(frame.particles.size(), 1u);
+  EXPECT_EQ(frame.particles[0].particles.size(), 12u);
+  ASSERT_NE(frame.particles[0].material, nullptr);
+  EXPECT_EQ(frame.particles[0].material->blend, eng::EBlendMode::Additive);
+  EXPECT_NEAR(glm::distance(frame.particles[0].particles[0].position, glm::vec3(0, 0, 4)), 0.0f, 1e-4f);
+
+  sparks.SetActive(false);
+  list.Build(frame);
+  EXPECT_TRUE(frame.particles.empty());
+  EXPECT_EQ(list.ParticleSourceCount(), 0);
+  sparks.SetActive(true);
+  Frame();
+  EXPECT_EQ(list.ParticleSourceCount(), 1);
+  world.Destroy(sparks);
+  Frame();
+  EXPECT_EQ(list.ParticleSourceCount(), 0);
 }
 
 TEST_F(RenderListTest, ShadowCastersIncludeOpaqueThingsOutOfViewThatShadeTheViewButNotBlendedOnesOrOptedOut) {

@@ -8,6 +8,7 @@
 
 #include "engine/assets/component_registry.h"
 #include "engine/particles/particles.h"
+#include "engine/scene3d/material.h"
 
 namespace eng {
 namespace {
@@ -137,6 +138,7 @@ bool ReadBursts(ParticleSystem& rSystem, const Json& rValue, FieldReader& rReade
 }  // namespace
 
 void RegisterParticleComponents() {
+  RegisterMaterialAssets();  // the "material" field reads materials
   RegisterEnum<EParticleSpace>("EParticleSpace", {{"World", EParticleSpace::World}, {"Local", EParticleSpace::Local}});
   auto system = RegisterComponent<ParticleSystem>("ParticleSystem");
   CheckedField<float>(system, "duration", &ParticleSystem::duration, [](const float& rValue) -> Problem {
@@ -195,7 +197,10 @@ void RegisterParticleComponents() {
       },
       [](const ParticleSystem& rFrom, ParticleSystem& rTo, const CloneMap&) { rTo.colorOverLifetime = rFrom.colorOverLifetime; });
   system.Field("space", &ParticleSystem::space);
-  system.Field("texture", &ParticleSystem::texture);
+  system.Custom(
+      "material",
+      [](ParticleSystem& rSystem, const Json& rValue, FieldReader& rReader) { return ReadMaterialField(rValue, rSystem.material, rReader); },
+      [](const ParticleSystem& rFrom, ParticleSystem& rTo, const CloneMap&) { rTo.material = rFrom.material; });
   system.Field("seed", &ParticleSystem::seed);
 }
 

@@ -7,6 +7,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/particles/particle_updater.h"
+#include "engine/render_list/render_list.h"
 #include "engine/scene_object.h"
 #include "engine/world.h"
 
@@ -22,9 +23,13 @@ constexpr float kMinLifetime = 1e-4f;
 }  // namespace
 
 ParticleSystem::~ParticleSystem() {
-  if (mRegisteredWith != nullptr) {
-    if (ParticleUpdater* updater = ParticleUpdater::Of(*mRegisteredWith)) updater->Remove(*this);
-  }
+  if (mRegisteredWith != nullptr) Unregister();
+}
+
+void ParticleSystem::Unregister() {
+  if (ParticleUpdater* updater = ParticleUpdater::Of(*mRegisteredWith)) updater->Remove(*this);
+  if (RenderList* list = mRegisteredWith->Systems().Get<RenderList>()) list->RemoveParticleSource(this);
+  mRegisteredWith = nullptr;
 }
 
 bool ParticleSystem::SetMaxParticles(int rCount) {
@@ -60,15 +65,13 @@ void ParticleSystem::OnCreated() {
 void ParticleSystem::OnActivated() {
   mRegisteredWith = &GetWorld();
   GetWorld().Systems().Ensure<ParticleUpdater>().Add(*this);
+  RenderList::Of(GetWorld()).AddParticleSource(this);
   mHasPrevious = false;
   if (playOnActivation) Play();
 }
 
 void ParticleSystem::OnDeactivated() {
-  if (mRegisteredWith != nullptr) {
-    if (ParticleUpdater* updater = ParticleUpdater::Of(*mRegisteredWith)) updater->Remove(*this);
-    mRegisteredWith = nullptr;
-  }
+  if (mRegisteredWith != nullptr) Unregister();
   Stop(EParticleStop::Clear);
 }
 

@@ -21,10 +21,12 @@
 // systems never disturb each other's sequences and a run with the same world seed repeats exactly.
 // Memory: the pool holds `maxParticles` (births past it are dropped) and is allocated when the system
 // is created or the maximum changes; updating and Particles() allocate nothing.
-// Updated by the World's ParticleUpdater in the Animate stage (after animators); no frame hook.
+// Updated by the World's ParticleUpdater in the Animate stage (after animators); no frame hook. While
+// active it is one of the render list's particle sources (drawn in one call).
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -35,6 +37,7 @@
 #include "engine/particles/particle_curves.h"
 #include "engine/particles/particle_draw.h"
 #include "engine/random.h"
+#include "engine/render_list/particle_batch.h"
 
 namespace eng {
 
@@ -48,7 +51,9 @@ struct ParticleBurst {
   int count = 0;
 };
 
-class ParticleSystem final : public Component {
+class Material;
+
+class ParticleSystem final : public Component, public IParticleSource {
  public:
   static constexpr int kDefaultMaxParticles = 100;
   static constexpr int kMaxParticlesLimit = 100000;
@@ -74,7 +79,8 @@ class ParticleSystem final : public Component {
   ParticleCurve sizeOverLifetime;
   ParticleGradient colorOverLifetime;
   EParticleSpace space = EParticleSpace::World;
-  std::string texture;  // resources path of the particle texture; the renderer resolves it
+  // How the particles are drawn (a texture, alpha or additive blending); none: a soft white disc.
+  std::shared_ptr<Material> material;
   uint32_t seed = 0;    // 0: seeded from the World's random numbers
 
   int MaxParticles() const { return mMaxParticles; }
@@ -92,10 +98,11 @@ class ParticleSystem final : public Component {
   // Seconds into the current emission cycle.
   float CycleTime() const { return mCycleTime; }
 
-  // --- drawing ---
+  // --- drawing (the World's render list reads these while the system is active) ---
   // The live particles in world space, oldest first (so the newest draw on top).
-  std::span<const ParticleDraw> Particles() const;
-  const std::string& TexturePath() const { return texture; }
+  std::span<const ParticleDraw> Particles() const override;
+  const Material* ParticleMaterial() const override { return material.get(); }
+  bool ParticlesVisible() const override { return mCount > 0; }
 
   // One update of rDelta scaled seconds (the ParticleUpdater calls it; tests may too).
   void Simulate(float rDelta);
@@ -117,6 +124,7 @@ class ParticleSystem final : public Component {
   };
 
   void Allocate();
+  void Unregister();
   void SeedStream();
   // The emission of rStep seconds of cycle time starting rFrameOffset seconds into this frame.
   void EmitSpan(float rStep, float rFrameOffset, float rDelta);

@@ -9,7 +9,7 @@
 //     "direction": [0, 1, 0], "spread": 35, "radius": 0.1, "gravity": [0, -6, 0],
 //     "color": "#FFD54A", "sizeOverLifetime": [[0, 0.4], [0.2, 1], [1, 0]],
 //     "colorOverLifetime": [[0, "#FFFFFF"], [0.7, "#FFFFFF"], [1, "#FFFFFF00"]],
-//     "space": "World", "texture": "Textures/Confetti", "seed": 0, "playOnActivation": true }
+//     "space": "World", "material": {"texture": "Textures/Confetti", "blend": "Additive"}, "seed": 0, "playOnActivation": true }
 // A range is a number or [min, max]; curve and gradient keys are [age 0..1, value] in rising age.
 #pragma once
 

@@ -9,18 +9,11 @@
 
 #include <span>
 
-#include <glm/glm.hpp>
+#include "engine/particles/particle_draw.h"
 
 namespace eng {
 
 class Material;
-
-struct ParticleDraw {
-  glm::vec3 position;  // world space
-  float size;          // world units, the quad's full width and height
-  glm::vec4 colour;    // multiplies the material's colour and texture (sRGB-authored, alpha = opacity)
-  float rotation;      // radians, about the view direction
-};
 
 class IParticleSource {
  public:
