@@ -125,6 +125,16 @@ TEST_F(ScenePixels, AMissingModelIsOneErrorLineAndAMagentaBox) {
   EXPECT_EQ(sErr.find("[error]", sErr.find("[error]") + 1), std::string::npos) << "one error line only: " << sErr;
 }
 
+TEST_F(ScenePixels, AParticleBurstShowsAsCameraFacingDiscs) {
+  const glm::ivec3 burst = At({0.6f, 2.6f, -3.2f});
+  EXPECT_GT(burst.g, 200) << "green particles";
+  EXPECT_GT(burst.g, burst.r + 100);
+  EXPECT_GT(burst.g, burst.b + 80);
+  // Beside the disc (0.4 across) the floor shows again.
+  const glm::ivec3 beside = At({1.3f, 2.6f, -3.2f});
+  EXPECT_LT(beside.g, beside.r + 40);
+}
+
 TEST_F(ScenePixels, AScrollViewShowsItsContentOnlyInsideItsViewport) {
   // The strip: 600 x 200 canvas units, 200 above the bottom edge, centred; half a pixel per unit at
   // 540 x 960. Its content is 1800 units wide and starts at the strip's left edge.
