@@ -7,7 +7,7 @@
 #include "app/object_locator.h"
 #include "app/script.h"
 #include "app/script_runner.h"
-#include "app/terminal_text.h"
+#include "engine/terminal_text.h"
 #include "app/trace_sources.h"
 #include "app/trace_target.h"
 #include "app/trace_writer.h"
@@ -38,7 +38,7 @@ class DetachTraceClock {
 };
 
 int Refused(std::ostream& rErr, const std::string& rMessage, int rCode) {
-  rErr << "tailor: " << EscapeForTerminal(rMessage) << "\n";
+  rErr << "tailor: " << eng::EscapeForTerminal(rMessage) << "\n";
   return rCode;
 }
 

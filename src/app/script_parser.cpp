@@ -13,7 +13,7 @@
 
 #include "app/options.h"
 #include "app/script.h"
-#include "app/terminal_text.h"
+#include "engine/terminal_text.h"
 
 namespace app {
 namespace {
@@ -275,7 +275,7 @@ std::string_view ScriptCommandName(EScriptCommand rCommand) {
 }
 
 std::string ScriptError::Message() const {
-  return EscapeForTerminal(line > 0 ? file + ":" + std::to_string(line) + ": " + reason : file + ": " + reason);
+  return eng::EscapeForTerminal(line > 0 ? file + ":" + std::to_string(line) + ": " + reason : file + ": " + reason);
 }
 
 ScriptParse ParseScript(std::string_view rText, std::string rFile) {

@@ -1,9 +1,9 @@
-#include "app/terminal_text.h"
+#include "engine/terminal_text.h"
 
 #include <cstdint>
 #include <cstdio>
 
-namespace app {
+namespace eng {
 namespace {
 
 void AppendEscaped(std::string& rOut, unsigned char rByte) {
@@ -76,4 +76,4 @@ std::string EscapeForTerminal(std::string_view rText) {
   return out;
 }
 
-}  // namespace app
+}  // namespace eng

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-namespace app {
+namespace eng {
 
 std::string EscapeForTerminal(std::string_view rText);
 
-}  // namespace app
+}  // namespace eng
