@@ -3,7 +3,9 @@
 // Keys: "GameLevel" (zero-based level counter), "PlayerMoney", "PrizeProgressValue",
 // "CurSelectSkinIndex", "VibrateIsOn" and "SoundIsOn" (1 / 0, default on), "Skin<index>" (1 = unlocked).
 // Values are stored as given, unchecked; callers check before spending. Booleans read true only
-// when the stored value is exactly 1. Skin 0 is always unlocked.
+// when the stored value is exactly 1. Skin 0 is always unlocked. The prize gauge grows by
+// PrizeProgressPerLevel with every completed level (AddLevelPrizeProgress) up to 100, where the
+// reward panel offers the prize and sets it back to 0.
 // The app binds the store once at start-up (Bind); before that every access logs an error and
 // reads answer their defaults. Main thread only.
 #pragma once
@@ -18,6 +20,8 @@ class GameData {
  public:
   // The number of level scenes and of used level-table rows.
   static constexpr int MaxGameLevel = 30;
+  // The prize gauge (percent) fills by this share per completed level: a prize every fourth level.
+  static constexpr int PrizeProgressPerLevel = 25;
 
   static void Bind(eng::PrefsStore* rStore);
   static eng::PrefsStore* Store();
@@ -28,6 +32,8 @@ class GameData {
   static void SetPlayerMoney(int rValue);
   static int PrizeProgressValue();
   static void SetPrizeProgressValue(int rValue);
+  // Adds one completed level's share to the prize gauge, kept within 0..100, and saves it.
+  static void AddLevelPrizeProgress();
   static int CurSelectSkinIndex();
   static void SetCurSelectSkinIndex(int rValue);
   static bool VibrateIsOn();
