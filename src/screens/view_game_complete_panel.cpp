@@ -95,11 +95,15 @@ void ViewGameCompletePanel::OnInitView() {
   if (const eng::UiRect* money = mMoney.Get()) mMoneyShown = money->AnchoredPosition();
 }
 
-void ViewGameCompletePanel::OnOpenView(const OV_ViewValues& /*rParameters*/) {
-  if (eng::UiText* money = mMoneyAmountText.Get()) money->SetText(std::to_string(GameData::PlayerMoney()));
+void ViewGameCompletePanel::ShowPrizeProgress() {
   const int prize = GameData::PrizeProgressValue();
   if (eng::UiImage* gauge = mLightBox.Get()) gauge->SetFillAmount(static_cast<float>(prize) / 100.0f);
   if (eng::UiText* percent = mPrizePercentText.Get()) percent->SetText(std::to_string(prize) + "%");
+}
+
+void ViewGameCompletePanel::OnOpenView(const OV_ViewValues& /*rParameters*/) {
+  if (eng::UiText* money = mMoneyAmountText.Get()) money->SetText(std::to_string(GameData::PlayerMoney()));
+  ShowPrizeProgress();
   if (eng::UiText* caption = mMultipleRVText.Get()) caption->SetText("+" + std::to_string(GetMoneyAmount() * kBaseReward));
   // Opened again while showing, the entrance starts over; once paid, the panel stays as it is.
   if (mRewardTaken) return;
@@ -176,6 +180,7 @@ void ViewGameCompletePanel::OpenMultiplePartUI() {
   mMultiplePartOpened = true;
   if (eng::SceneObject* open = ObjectOf(mOpenPrizeBtn)) open->SetActive(false);
   if (eng::SceneObject* giveUp = ObjectOf(mGiveUpPrizeBtn)) giveUp->SetActive(false);
+  ShowPrizeProgress();
   // The prize entrance may still be waiting to pop the give-up button; the choice is made.
   StopAllSequences();
   StartSequence(SequenceOpenMultiplePartUI());

@@ -5,7 +5,8 @@
 // way the saved level advances by one and the shop is asked for its next client (HomeStage), then
 // the panel closes; after the bonus that happens once its flight of coins reached the money counter.
 // With a saved prize progress of 100 or more the panel first offers the prize (open it, or give it
-// up) and saves the progress as 0; either choice then brings the multiplier part.
+// up) and saves the progress as 0; either choice then brings the multiplier part, with the gauge
+// showing the emptied progress.
 // Timeline from opening, multiplier path: 0 s banner and money slide in (0.3 s); 0.3 s win badge and
 // prize gauge pop (0.2 s); 0.5 s bar and bonus button pop; 0.8 s the bar swings; 2.8 s the next
 // button pops. Prize path: 0.5 s open-prize button pops, 2.5 s the give-up button.
@@ -98,6 +99,9 @@ class ViewGameCompletePanel final : public OV_AbstractModule, public IMultiplePa
   void PopMultiplierWidgets();
   void StartBar();
   void StopBar();
+  // The gauge and its percentage from the saved prize progress: at open, and again once a prize was
+  // chosen (it was saved as 0 then).
+  void ShowPrizeProgress();
   // Marks the one reward as taken: both reward buttons stop acting and nothing more pops in.
   bool TakeReward();
   // The shop's next client, then this panel closes.

@@ -102,7 +102,7 @@ class PanelTest : public enginetest::WorldTest {
   }
 
   // An asset folder of the test's own: the shipped templates named in rShipped, copied as they are,
-  // and stand-in documents by panel name.
+  // stand-in documents by panel name, and the shipped data tables (assets/Data) the panels read.
   std::filesystem::path AssembleAssets(std::initializer_list<const char*> rShipped,
                                        const std::map<std::string, std::string>& rStandIns) {
     std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -115,6 +115,8 @@ class PanelTest : public enginetest::WorldTest {
       std::filesystem::copy_file(std::filesystem::path(TAILOR_ASSETS_DIR) / "UIPrefabs" / file, mTempAssets / "UIPrefabs" / file);
     }
     for (const auto& [name, document] : rStandIns) std::ofstream(mTempAssets / "UIPrefabs" / (name + ".json")) << document;
+    std::filesystem::copy(std::filesystem::path(TAILOR_ASSETS_DIR) / "Data", mTempAssets / "Data",
+                          std::filesystem::copy_options::recursive);
     return mTempAssets;
   }
 
