@@ -41,9 +41,14 @@ void StoreScrollPage::Init(const std::vector<SkinUiData>& rDatas) {
   eng::SceneObject& rowObject = row->Owner();
   eng::SceneObject* subPage = nullptr;
   for (size_t i = 0; i < rDatas.size(); ++i) {
-    if (i % kItemsPerSubPage == 0) subPage = OV_InstantiateTemplate(*storeSubPagePrefab.root, rowObject);
+    if (i % kItemsPerSubPage == 0) {
+      subPage = OV_InstantiateTemplate(*storeSubPagePrefab.root, rowObject);
+      // Named by position and skin, so that every cell has a path of its own (scripts press by path).
+      if (subPage != nullptr) subPage->SetName("SubPage" + std::to_string(i / kItemsPerSubPage));
+    }
     if (subPage == nullptr) return;  // the clone failed, already logged
     eng::SceneObject* cell = OV_InstantiateTemplate(*uiItemPrefab.root, *subPage);
+    if (cell != nullptr) cell->SetName("Skin" + std::to_string(rDatas[i].Index));
     StoreUiItem* item = cell == nullptr ? nullptr : cell->GetComponent<StoreUiItem>();
     if (item == nullptr) {
       eng::Log::Error(std::string("StoreScrollPage: the item template ") + kItemPath + " has no StoreUiItem", &Owner());
@@ -76,7 +81,9 @@ void StoreScrollPage::InitPoints() {
   }
   for (int i = 0; i < holder->ChildCount(); ++i) holder->Child(i)->SetActive(i < k);
   while (pointPrefab && holder->ChildCount() < k) {
-    if (OV_InstantiateTemplate(*pointPrefab.root, *holder) == nullptr) break;
+    eng::SceneObject* point = OV_InstantiateTemplate(*pointPrefab.root, *holder);
+    if (point == nullptr) break;
+    point->SetName("Point" + std::to_string(holder->ChildCount() - 1));
   }
 }
 

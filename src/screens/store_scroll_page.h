@@ -2,6 +2,7 @@
 // order), scrolled horizontally one sub-page at a time, with one page point per sub-page below it.
 // It sits on the scroll view's object (the page template "UIPrefabs/StoreScrollPage" sets `group`,
 // the scroll view's content row; `scroll`; `pointsParent`) and takes the drag notifications there.
+// Built objects are named "SubPage<k>" (in `group`), "Skin<index>" (in its sub-page) and "Point<k>".
 // Swipes: any horizontal movement between drag begin and end turns one sub-page (right: previous,
 // left: next, clamped); the scroll position then glides each frame 30 % of the way to the sub-page.
 // Random unlock: the locked skins of the current sub-page are highlighted in turn, each step longer

@@ -46,10 +46,14 @@ void ViewBeginPanel::OnInitView() {
 void ViewBeginPanel::OnOpenView(const OV_ViewValues& /*rParameters*/) {
   // The store spends coins and the reward panel adds them while this panel is closed; every opening
   // is a fresh panel, so writing the counter here keeps it true.
-  if (eng::UiText* money = mMoneyAmountText.Get()) money->SetText(std::to_string(GameData::PlayerMoney()));
+  RefreshMoney();
   if (eng::UiImage* swatch = mShopSwatch.Get()) {
     if (const std::optional<SkinLook> look = SelectedSkinLook()) swatch->SetColor(look->color);
   }
+}
+
+void ViewBeginPanel::RefreshMoney() {
+  if (eng::UiText* money = mMoneyAmountText.Get()) money->SetText(std::to_string(GameData::PlayerMoney()));
 }
 
 void ViewBeginPanel::OnClickStartBtn() {

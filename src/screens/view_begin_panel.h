@@ -49,6 +49,8 @@ class ViewBeginPanel final : public OV_AbstractModule {
   void OnClickSkinBtn();
   void OnSettingBtnClick();
   void Ready();
+  // Shows the saved money again (coins that landed after this panel opened).
+  void RefreshMoney();
 
  protected:
   void OnInitView() override;

@@ -13,6 +13,7 @@
 #include "game_flow/skin_data.h"
 #include "game_flow/ui_panel.h"
 #include "screens/money_reward_effect.h"
+#include "screens/view_begin_panel.h"
 #include "ui_framework/ov_controller.h"
 
 const OV_BindingTable& ViewStorePanel::GetBindingTable() const {
@@ -106,7 +107,12 @@ void ViewStorePanel::OnClickAddMoneyRVBtn() {
   // Pays when the coins land, whether or not the store is still there to show it.
   auto landed = [self, amount] {
     GameData::SetPlayerMoney(GameData::PlayerMoney() + amount);
-    if (ViewStorePanel* panel = self.Get()) panel->UpdateMoneyTxt(GameData::PlayerMoney());
+    if (ViewStorePanel* panel = self.Get()) {
+      panel->UpdateMoneyTxt(GameData::PlayerMoney());
+    } else if (OV_Controller* controller = OV_Controller::Primary()) {
+      // The store closed during the flight: the shop screen that replaced it counts the coins.
+      if (auto* begin = controller->GetViewModule<ViewBeginPanel>(UIPanel::BeginPanel)) begin->RefreshMoney();
+    }
   };
   eng::SceneObject* uiRoot = Owner().Parent();
   MoneyRewardEffect* effect = uiRoot == nullptr ? nullptr : MoneyEffectFactory::GetCoinRewardEffect(*uiRoot);

@@ -4,7 +4,8 @@
 // Random unlock: with at least kUnlockPrice (150) coins and a locked skin on the current sub-page it
 // charges the price (saved) and starts the page's random unlock; otherwise nothing happens. Add
 // money: a flight of 20 coins from the button to the money counter; when it lands, 150 coins are
-// added and saved (also when the store has closed meanwhile: the effect lives under the UI root).
+// added and saved (also when the store has closed meanwhile: the effect lives under the UI root, and
+// the begin panel that replaced the store shows the new sum).
 // Every press starts its own flight. Close: the board slides down in 0.5 s, then the begin panel
 // opens in place of the store.
 // While a random unlock runs, close, add money and random unlock are ignored; once the closing slide
