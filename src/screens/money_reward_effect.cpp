@@ -100,8 +100,7 @@ void MoneyRewardEffect::Land() {
   mLanded = true;
   std::function<void()> action = std::exchange(mCallBack, nullptr);
   if (action) action();
-  // A finished effect is never reused: it hides now and goes at the end of the frame, so effects
-  // do not pile up under the UI root over a long session.
-  Owner().SetActive(false);
+  // A finished effect is never reused: it goes at the end of this frame (before anything is drawn),
+  // so effects do not pile up under the UI root over a long session.
   GetWorld().Destroy(Owner());
 }

@@ -45,7 +45,7 @@ class MoneyRewardEffect final : public eng::Component {
 
  private:
   eng::Sequence Fly(glm::vec3 rTargetPos, float rRadius);
-  // The last coin arrived: the action, then the effect hides and goes at the end of the frame.
+  // The last coin arrived: the action, then the effect goes at the end of the frame.
   void Land();
 
   std::function<void()> mCallBack;

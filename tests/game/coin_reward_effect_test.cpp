@@ -52,10 +52,10 @@ TEST_F(CoinEffectTest, TwentyCoinsLandAndRunOneActionUnderTheParent) {
   EXPECT_NEAR(took, 0.3 + 19 * 0.03 + 0.4, kFrame + 1e-6);
   ASSERT_EQ(coinsAtAction.size(), 20u);
   for (const glm::vec3& coin : coinsAtAction) EXPECT_LT(glm::length(coin - target), 0.5f);
-  // Done: hidden at once, gone at the end of the frame, and nothing runs again.
+  // Done: gone at the end of the landing frame, before it is drawn, and nothing runs again.
+  EXPECT_TRUE(object.IsNone());
   Frames(60);
   EXPECT_EQ(calls, 1);
-  EXPECT_TRUE(object.IsNone());
   EXPECT_EQ(log.Count(eng::ELogLevel::Error), 0);
 }
 
