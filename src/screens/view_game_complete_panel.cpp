@@ -218,7 +218,9 @@ void ViewGameCompletePanel::OnClickMultipleRVBtn() {
   eng::Ref<ViewGameCompletePanel> self = this;
   auto landed = [self] {
     GameData::SetCurGameLevel(GameData::CurGameLevel() + 1);
-    if (ViewGameCompletePanel* panel = self.Get(); panel != nullptr && !panel->Owner().IsDestroying()) panel->MoveOn();
+    ViewGameCompletePanel* panel = self.Get();
+    OV_ModuleConnector* view = panel == nullptr ? nullptr : panel->ViewConnector();
+    if (view != nullptr && view->isOpen && !panel->Owner().IsDestroying()) panel->MoveOn();
   };
   eng::SceneObject* uiRoot = Owner().Parent();
   MoneyRewardEffect* effect = uiRoot == nullptr ? nullptr : MoneyEffectFactory::GetCoinRewardEffect(*uiRoot);

@@ -50,7 +50,10 @@ std::vector<SkinUiData> ViewStorePanel::BuildSkinUiData() {
 
 void ViewStorePanel::OnOpenView(const OV_ViewValues& /*rParameters*/) {
   InitScrollItems(BuildSkinUiData());
+  // Opened again while showing (or leaving): the board comes in afresh and the buttons act again.
+  mClosing = false;
   if (eng::UiRect* main = mMain.Get()) {
+    GetWorld().Tweens().KillAllOn(*main);
     main->SetAnchoredPosition({0.0f, kHiddenY});
     eng::TweenAnchoredPositionY(*main, kShownY, kSlideSeconds);
   }
