@@ -104,7 +104,7 @@ void ViewGameCompletePanel::ShowPrizeProgress() {
 void ViewGameCompletePanel::OnOpenView(const OV_ViewValues& /*rParameters*/) {
   if (eng::UiText* money = mMoneyAmountText.Get()) money->SetText(std::to_string(GameData::PlayerMoney()));
   ShowPrizeProgress();
-  if (eng::UiText* caption = mMultipleRVText.Get()) caption->SetText("+" + std::to_string(GetMoneyAmount() * kBaseReward));
+  ShowBonus(GetMoneyAmount() * kBaseReward);
   // Opened again while showing, the entrance starts over; once paid, the panel stays as it is.
   if (mRewardTaken) return;
   StopAllSequences();
@@ -172,7 +172,14 @@ void ViewGameCompletePanel::OnFrame() {
   // Any press stops the needle, so the bonus button's own press (the click comes on release) pays
   // the value the player stopped at.
   if (GetWorld().GetInput().PointerDownThisFrame()) StopBar();
-  if (eng::UiText* caption = mMultipleRVText.Get()) caption->SetText("+" + std::to_string(GetMoneyAmount() * kBaseReward));
+  ShowBonus(GetMoneyAmount() * kBaseReward);
+}
+
+void ViewGameCompletePanel::ShowBonus(int rBonus) {
+  // Written when the band changes, not every frame of the swing.
+  if (rBonus == mShownBonus) return;
+  mShownBonus = rBonus;
+  if (eng::UiText* caption = mMultipleRVText.Get()) caption->SetText("+" + std::to_string(rBonus));
 }
 
 void ViewGameCompletePanel::OpenMultiplePartUI() {
@@ -210,7 +217,7 @@ void ViewGameCompletePanel::OnClickMultipleRVBtn() {
   const int bonus = GetMoneyAmount() * kBaseReward;
   if (!TakeReward()) return;
   mIsGetMultipleMoney = true;
-  if (eng::UiText* caption = mMultipleRVText.Get()) caption->SetText("+" + std::to_string(bonus));
+  ShowBonus(bonus);
   GameData::SetPlayerMoney(GameData::PlayerMoney() + bonus);
 
   // The flight may land after this panel is gone: the level still advances (the reward was paid for

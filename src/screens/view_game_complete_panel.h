@@ -102,6 +102,8 @@ class ViewGameCompletePanel final : public OV_AbstractModule, public IMultiplePa
   // The gauge and its percentage from the saved prize progress: at open, and again once a prize was
   // chosen (it was saved as 0 then).
   void ShowPrizeProgress();
+  // The bonus button's caption "+<bonus>".
+  void ShowBonus(int rBonus);
   // Marks the one reward as taken: both reward buttons stop acting and nothing more pops in.
   bool TakeReward();
   // The shop's next client, then this panel closes.
@@ -111,6 +113,7 @@ class ViewGameCompletePanel final : public OV_AbstractModule, public IMultiplePa
   bool mRewardTaken = false;
   bool mMultiplePartOpened = false;
   bool mPrizeOpened = false;
+  int mShownBonus = -1;
   glm::vec2 mBlueTopShown{0.0f};
   glm::vec2 mMoneyShown{0.0f};
 };
