@@ -62,6 +62,11 @@ int GameData::PlayerMoney() { return Read(kPlayerMoney, 0); }
 void GameData::SetPlayerMoney(int rValue) { Write(kPlayerMoney, rValue); }
 int GameData::PrizeProgressValue() { return Read(kPrizeProgressValue, 0); }
 void GameData::SetPrizeProgressValue(int rValue) { Write(kPrizeProgressValue, rValue); }
+void GameData::AddLevelPrizeProgress() {
+  // A damaged negative value starts again from empty; a full gauge stays full until the prize is offered.
+  const int now = std::clamp(PrizeProgressValue(), 0, 100);
+  SetPrizeProgressValue(std::min(100, now + PrizeProgressPerLevel));
+}
 int GameData::CurSelectSkinIndex() { return Read(kCurSelectSkinIndex, 0); }
 void GameData::SetCurSelectSkinIndex(int rValue) { Write(kCurSelectSkinIndex, rValue); }
 bool GameData::VibrateIsOn() { return Read(kVibrateIsOn, 1) == 1; }

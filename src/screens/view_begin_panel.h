@@ -6,8 +6,9 @@
 // gets no Ready and its start button must still work. The drawer tweens the Y scale of
 // "SettingBtn/Content" over 0.3 s; a press during the tween reverses it from its current height.
 // Each press first shows the stored settings on the toggles; a toggle change stores its setting.
-// Each opening writes the saved money. Children: "Money/Amount", "LevelProgressBar", "Level/Text",
-// "StartPanel[/Day]", "ShopBtn", "SettingBtn[/Content]", "SettingBtn/Content/BG/{Vibrate,Sound,GDPRBtn}".
+// Each opening writes the saved money and shows the selected skin's colour on the store button.
+// Children: "Money/Amount", "LevelProgressBar", "Level/Text",
+// "StartPanel[/Day]", "ShopBtn[/Swatch]", "SettingBtn[/Content]", "SettingBtn/Content/BG/{Vibrate,Sound,GDPRBtn}".
 #pragma once
 
 #include "engine/handle.h"
@@ -17,6 +18,7 @@
 namespace eng {
 class SceneObject;
 class UiButton;
+class UiImage;
 class UiText;
 class UiToggle;
 }  // namespace eng
@@ -32,6 +34,7 @@ class ViewBeginPanel final : public OV_AbstractModule {
   eng::Ref<eng::SceneObject> mStartPanel;
   eng::Ref<eng::UiText> mDay;
   eng::Ref<eng::UiButton> mShopBtn;
+  eng::Ref<eng::UiImage> mShopSwatch;  // the selected skin's colour
   eng::Ref<eng::UiButton> mSettingBtn;
   eng::Ref<eng::SceneObject> mSettingContent;  // the drawer; its transform's Y scale is 0 closed, 1 open
   eng::Ref<eng::UiToggle> mVibrateToggle;
@@ -46,6 +49,8 @@ class ViewBeginPanel final : public OV_AbstractModule {
   void OnClickSkinBtn();
   void OnSettingBtnClick();
   void Ready();
+  // Shows the saved money again (coins that landed after this panel opened).
+  void RefreshMoney();
 
  protected:
   void OnInitView() override;
