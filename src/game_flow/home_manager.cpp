@@ -1,6 +1,7 @@
 #include "game_flow/home_manager.h"
 
 #include <string>
+#include <vector>
 
 #include "engine/assets/resources_store.h"
 #include "engine/log.h"
@@ -20,10 +21,12 @@
 
 namespace {
 
-bool HandOverDue() {
+bool StatusIs(EGameStatus rStatus) {
   const GameManager* manager = GameManager::Instance();
-  return manager != nullptr && manager->CurStatus() == EGameStatus::Complete;
+  return manager != nullptr && manager->CurStatus() == rStatus;
 }
+
+bool HandOverDue() { return StatusIs(EGameStatus::Complete); }
 
 void PlaceAt(eng::SceneObject& rObject, const eng::SceneObject& rSpot) {
   rObject.GetTransform().SetPosition(rSpot.GetTransform().Position());
@@ -100,6 +103,23 @@ void HomeManager::OpenPanel(const char* rTable) const {
   if (OV_Controller* controller = UIManager::Instance()) controller->OpenViewAndCloseOther(rTable, true);
 }
 
+void HomeManager::ShowBeginPanel() const {
+  OV_Controller* controller = UIManager::Instance();
+  if (controller == nullptr) return;
+  const OV_AbstractView* shown = controller->GetView<OV_AbstractView>(UIPanel::BeginPanel);
+  if (shown == nullptr || !shown->isOpen) {
+    controller->OpenViewAndCloseOther(UIPanel::BeginPanel, true);
+    return;
+  }
+  // The game manager opened it a moment ago (start-up, GameBegin): building it anew would drop a
+  // tap the player has begun on it and close a drawer they opened. Only the others close.
+  std::vector<std::string> others;
+  for (const OV_AbstractView* view : controller->ViewPool()) {
+    if (view->isOpen && view->VIEWTABLE != UIPanel::BeginPanel) others.push_back(view->VIEWTABLE);
+  }
+  for (const std::string& table : others) controller->CloseView(table);
+}
+
 void HomeManager::ReadyBeginPanel() const {
   OV_Controller* controller = UIManager::Instance();
   if (controller == nullptr) return;
@@ -116,7 +136,9 @@ eng::Sequence HomeManager::BeginStage() {
     if (eng::SceneObject* born = bornPos.Get()) PlaceAt(client->Owner(), *born);
     if (eng::SceneObject* center = centerPos.Get()) client->WalkToTarget(*center);
   }
-  OpenPanel(UIPanel::BeginPanel);
+  // The start button may have been pressed in the shop's very first frame, before this ran: the
+  // level's mask is on screen then and must not be closed for the begin panel.
+  if (!StatusIs(EGameStatus::Gaming)) ShowBeginPanel();
   co_await eng::Wait(kArrivalWalkSeconds);
 
   Client* client = mCurClient.Get();

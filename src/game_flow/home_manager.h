@@ -2,7 +2,8 @@
 // When it first becomes active it creates the client of the level counter
 // (allClients[CurGameLevel mod count], a child of this object) and, by the game status, plays:
 //   arrival   (status not Complete; the desk parcel hidden from the first frame): the client stands
-//             at bornPos, walks to centerPos (1.0 s) with the begin panel opened, turns to
+//             at bornPos, walks to centerPos (1.0 s) with the begin panel shown (left as it is when
+//             already open, and not opened over a level the player has just started), turns to
 //             centerPos's facing (0.3 s, then idles), and 1.6 s after its creation shows its thought
 //             bubble and the begin panel's start panel and day (IBeginPanelReady).
 //   hand-over (status Complete): the client stands at centerPos and claps; at 1.8 s the desk parcel
@@ -73,6 +74,8 @@ class HomeManager final : public Singleton_Mono<HomeManager> {
   eng::Sequence CompleteStage();
   eng::Sequence ClientLeaveSteps();
   void OpenPanel(const char* rTable) const;
+  // "BeginPanel" open and every other view closed.
+  void ShowBeginPanel() const;
   void ReadyBeginPanel() const;
 
   eng::Ref<Client> mCurClient;
