@@ -269,5 +269,40 @@ TEST_F(HomeStageTest, ArrivalStandsStillWhileTheGameIsHidden) {
   EXPECT_NEAR(world.GetTime().time - created, 1.6, kSlack);
 }
 
+
+// A shop scene that names no client (and no entrance) is a content fault: one line says what is
+// missing, and the panels still come on time, so the player can start, finish and go on.
+TEST_F(HomeStageTest, AShopWithoutClientsReportsItAndStillPlays) {
+  nlohmann::json scene = ReadAsset("Scenes/HomeScene.json");
+  for (nlohmann::json& root : scene["roots"]) {
+    if (root["name"] != "HomeManager") continue;
+    root["components"][0]["allClients"] = nlohmann::json::array();
+    root["components"][0].erase("bornPos");
+  }
+  WriteAsset("Scenes/HomeScene.json", scene.dump());
+  EnsureCompletePanel();
+  StartGame();
+  Frame();
+  const double start = world.GetTime().time;
+  ASSERT_EQ(log.Count(eng::ELogLevel::Error), 1);
+  const std::string line = log.Lines()[0].message;
+  EXPECT_NE(line.find("allClients"), std::string::npos) << line;
+  EXPECT_NE(line.find("bornPos"), std::string::npos) << line;
+  EXPECT_EQ(CurClient(), nullptr);
+  ASSERT_TRUE(RunUntilTrue([] { return DayText() == "Day 1"; }));
+  EXPECT_NEAR(world.GetTime().time - start, 1.6, kSlack);
+  EXPECT_EQ(BubbleCount(), 0);
+
+  const double shop = CompleteALevelAndReturnToTheShop();
+  ASSERT_TRUE(RunUntil("view_opened", "table", "GameCompletePanel"));
+  EXPECT_NEAR(world.GetTime().time - shop, 4.2, kSlack);
+  GameData::SetCurGameLevel(1);
+  const double called = world.GetTime().time;
+  Home().CallNextClient();
+  ASSERT_TRUE(RunUntil("status", "status", "Begin"));
+  EXPECT_NEAR(world.GetTime().time - called, 1.6, kSlack);
+  EXPECT_TRUE(IsViewOpen("BeginPanel"));
+}
+
 }  // namespace
 }  // namespace gametest
