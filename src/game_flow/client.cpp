@@ -46,11 +46,18 @@ void Client::ShowTargetStyle() {
   // A root of the scene, not a child: the bubble stays where it appeared whatever the client does.
   eng::SceneObject* bubble = store->Instantiate(idea, at->GetTransform().Position(), at->GetTransform().Rotation());
   if (bubble == nullptr) return;
+  DismissTargetStyle();
+  mBubble = bubble;
   if (Idea* thought = bubble->GetComponent<Idea>()) {
     thought->Init(mCurIndex);
   } else {
     eng::Log::Error("Client: the bubble template '" + idea->Path() + "' has no Idea component at its root", bubble);
   }
+}
+
+void Client::DismissTargetStyle() {
+  if (eng::SceneObject* bubble = mBubble.Get()) GetWorld().Destroy(*bubble);
+  mBubble.Reset();
 }
 
 void Client::WalkToTarget(eng::SceneObject& rTarget, std::function<void()> rOnArrived) {

@@ -4,7 +4,8 @@
 // it: WalkToTarget (1.0 s, linear, "Walk" on), Idle ("Clap", "Walk", "Hold" off), Clap, Hold (a timed
 // sequence: "Hold" on and "Clap" off, 0.4 s later the parcel `box` appears and grows to full size in
 // 0.2 s), OpenLowerMask (animator layer 1 to weight 1: the legs walk while the arms keep holding) and
-// ShowTargetStyle (the thought bubble from the `idea` template at `ideaPos`, a scene root of its own).
+// ShowTargetStyle (the thought bubble from the `idea` template at `ideaPos`, a scene root of its own,
+// taken away again by DismissTargetStyle).
 // WalkToTarget and Clap work before the first-active step, in the frame the client is created.
 // Template fields left unset are reported once (one line naming the client) and their part skipped.
 #pragma once
@@ -36,6 +37,8 @@ class Client final : public eng::Component {
   eng::Animator* GetAnimator() const { return mAnimator.Get(); }
 
   void ShowTargetStyle();
+  // Takes the bubble of ShowTargetStyle away (a leaving client's wish goes with it).
+  void DismissTargetStyle();
   // rOnArrived runs when the walk has reached the target (not if the client is gone by then).
   void WalkToTarget(eng::SceneObject& rTarget, std::function<void()> rOnArrived = {});
   void Idle();
@@ -53,5 +56,6 @@ class Client final : public eng::Component {
   void SetBool(const char* rName, bool rValue);
 
   eng::Ref<eng::Animator> mAnimator;
+  eng::Ref<eng::SceneObject> mBubble;
   int mCurIndex = 0;
 };

@@ -183,6 +183,8 @@ eng::Sequence HomeManager::ClientLeaveSteps() {
   co_await eng::Wait(kLeaveDelaySeconds);
 
   eng::Ref<Client> leaving = mCurClient;
+  // Only a client called away before the level was played still shows its wish; it goes with it.
+  if (Client* client = leaving.Get()) client->DismissTargetStyle();
   if (Client* client = leaving.Get(); client != nullptr && bornPos.Get() != nullptr) {
     eng::Ref<HomeManager> self = this;
     eng::TweenRotate(client->Owner(), bornPos->GetTransform().Rotation(), kTurnSeconds).OnComplete([self] {

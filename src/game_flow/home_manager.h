@@ -13,7 +13,8 @@
 //             0.5 s later the client turns to bornPos's facing (0.3 s, then its lower-body layer
 //             opens), at 1.1 s it walks to exitPos, and at 1.6 s the game manager's GameBegin runs
 //             and the next client arrives as above. The leaving client is removed when it reaches
-//             the exit, so the shop never fills with clients who left.
+//             the exit (its bubble, if it still showed one, as it sets off), so the shop never
+//             fills with clients who left.
 // Waits count game time (time scale 0 stops them). A second CallNextClient while a departure runs
 // is ignored, so one hand-over sends one client away. Fields left unset in the scene are reported
 // in one line naming them; the stage then runs without its client, and the panels still open on

@@ -270,6 +270,28 @@ TEST_F(HomeStageTest, ArrivalStandsStillWhileTheGameIsHidden) {
 }
 
 
+// Sent away before any level was played (while arriving, or waiting with its wish): the client's
+// own stage ends, its bubble goes with it, and only the next client's wish shows.
+class CalledAwayEarly : public HomeStageTest, public ::testing::WithParamInterface<double> {};
+
+TEST_P(CalledAwayEarly, TheClientTakesItsWishAlong) {
+  const double calledAfter = GetParam();
+  StartGame();
+  Frame();
+  RunSeconds(calledAfter);
+  EXPECT_EQ(BubbleCount(), calledAfter > 1.6 ? 1 : 0);
+  GameData::SetCurGameLevel(1);
+  Home().CallNextClient();
+  RunSeconds(1.6 + 1.6 + 0.1);
+  EXPECT_EQ(BubbleCount(), 1);
+  ASSERT_NE(Bubble(), nullptr);
+  EXPECT_EQ(SpritePath(Bubble()->Icon.Get()), OutfitOfRow(1));
+  EXPECT_EQ(CurClient()->Owner().Name(), "ClientB");
+  EXPECT_EQ(DayText(), "Day 2");
+}
+
+INSTANTIATE_TEST_SUITE_P(Game, CalledAwayEarly, ::testing::Values(0.5, 2.0));
+
 // A shop scene that names no client (and no entrance) is a content fault: one line says what is
 // missing, and the panels still come on time, so the player can start, finish and go on.
 TEST_F(HomeStageTest, AShopWithoutClientsReportsItAndStillPlays) {
