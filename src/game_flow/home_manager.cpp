@@ -46,6 +46,8 @@ void HomeManager::OnCreated() {
 
 void HomeManager::OnFirstActive() { Init(); }
 
+Client* HomeManager::CurClient() const { return mCurClient.Get(); }
+
 bool HomeManager::IsDeparting() const { return GetWorld().Sequences().IsRunning(mLeaving); }
 
 bool HomeManager::CheckFields(bool rHandOver) const {

@@ -56,7 +56,7 @@ class HomeManager final : public Singleton_Mono<HomeManager> {
   // Sends the staged client away and brings in the client of the (already advanced) level counter.
   void CallNextClient();
 
-  Client* CurClient() const { return mCurClient.Get(); }
+  Client* CurClient() const;
   bool IsDeparting() const;
   // The index into allClients of the client for level counter rCounter among rCount templates.
   static int ClientIndexFor(int rCounter, int rCount) { return rCount > 0 ? rCounter % rCount : -1; }
