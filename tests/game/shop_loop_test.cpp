@@ -56,9 +56,9 @@ TEST_F(ShopLoopTest, StoreLoopFromTheShopAndBack) {
   EXPECT_EQ(log.Count(eng::ELogLevel::Error), 0);
 }
 
-// The shop opens the reward once the client took the parcel; without clients in the shop yet, the
-// next button brings the player straight back to the begin panel of the next level.
-TEST_F(ShopLoopTest, RewardInAShopWithoutClientsLeadsToTheNextDay) {
+// The shop opens the reward once the client took the parcel; the next button pays, advances the
+// level and sends the client away, and the next client's day comes back with the begin panel.
+TEST_F(ShopLoopTest, RewardLeadsToTheNextClientAndDay) {
   prefs.SetInt("GameLevel", 6);
   StartGame();
   GameManager& manager = *GameManager::Instance();
@@ -66,6 +66,7 @@ TEST_F(ShopLoopTest, RewardInAShopWithoutClientsLeadsToTheNextDay) {
   ASSERT_NE(UIManager::Instance()->OpenViewAndCloseOther("GameCompletePanel", true), nullptr);
   RunSeconds(3.2);
   ASSERT_TRUE(Tap("GameCompletePanel/NextBtn"));
+  RunSeconds(2.0);  // the client turns and walks out; the game begins again half a second into it
   EXPECT_EQ(manager.CurStatus(), EGameStatus::Begin);
   EXPECT_EQ(GameData::CurGameLevel(), 7);
   EXPECT_EQ(GameData::PlayerMoney(), 20);
