@@ -186,7 +186,7 @@ std::unique_ptr<GameRun> GameRun::Start(const Options& rOptions, const GameBoots
     hooks.stopRequested = [self] { return self->mControl.QuitRequested(); };
   }
   GameContext& context =
-      run->mContext.emplace(GameContext{world, driver, run->mOptions, run->mAssets, run->mControl, rOut, run->mServices});
+      run->mContext.emplace(GameContext{world, driver, run->mOptions, run->mAssets, run->mControl, run->mOut, run->mServices});
   // Built before the game so that what the game's start-up emits counts for the first `wait-until`.
   if (script) run->mRunner.emplace(world, driver, hooks);
 
