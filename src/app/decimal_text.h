@@ -12,4 +12,7 @@ namespace app {
 // or is out of a double's range.
 bool ReadDecimal(std::string_view rText, double& rValue);
 
+// The strtod reading ReadDecimal falls back on, built everywhere so tests hold it to from_chars.
+bool ReadDecimalByStrtod(std::string_view rText, double& rValue);
+
 }  // namespace app
