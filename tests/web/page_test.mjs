@@ -116,6 +116,12 @@ async function openShop(rSession, rQuery, rWantedLog) {
   return rSession.evaluate('Module.tailorPage.firstFrameMs');
 }
 
+function frameFigures(rScene, rMilliseconds) {
+  const sorted = [...rMilliseconds].sort((a, b) => a - b);
+  const mean = sorted.reduce((sum, value) => sum + value, 0) / Math.max(1, sorted.length);
+  return { [`${rScene}FrameCpuMeanMs`]: mean, [`${rScene}FrameCpuP90Ms`]: sorted[Math.floor(sorted.length * 0.9)] };
+}
+
 async function screenshot(rSession, rName) {
   const shot = await rSession.send('Page.captureScreenshot', { format: 'png' });
   const bytes = Buffer.from(shot.data, 'base64');
@@ -150,6 +156,7 @@ try {
 
   // 1-2: the shop on the desktop save, and its picture.
   figures.firstFrameColdMs = await openShop(session, '', 'shop: day 7, coins 250');
+  Object.assign(figures, frameFigures('shop', await session.evaluate('Module.tailorPage.frameCpuMs.slice(-30)')));
   const webShop = await screenshot(session, 'web-shop.png');
   check('the page\'s picture is the buffer\'s size', webShop.width === kWidth && webShop.height === kHeight, `${webShop.width}x${webShop.height}`);
   const button = webShop.at(...startButton);
@@ -170,12 +177,10 @@ try {
   check('the level\'s work surface matches the desktop window', near(surface, desktopLevel.at(...workSurface), 16),
         `${text(surface)} against ${text(desktopLevel.at(...workSurface))} at ${workSurface}`);
   check('no shader was refused there', !near(surface, kMagenta, 40), text(surface));
-  // Frame CPU time in the level: the median of the latest frames (two seconds of them).
+  // Frame CPU time in the level over two seconds of frames (the page's clock counts in steps of
+  // 0.1 ms, so the mean says more than the median).
   await until('two more seconds in the level', () => session.evaluate(`Module.tailorPage.frames > ${level.frame + 180}`), 30);
-  const cpu = await session.evaluate('Module.tailorPage.frameCpuMs.slice(-120)');
-  cpu.sort((a, b) => a - b);
-  figures.levelFrameCpuMedianMs = cpu[Math.floor(cpu.length / 2)];
-  figures.levelFrameCpuP90Ms = cpu[Math.floor(cpu.length * 0.9)];
+  Object.assign(figures, frameFigures('level', await session.evaluate('Module.tailorPage.frameCpuMs.slice(-120)')));
   await waitForCopied(session);
 
   // 4: hidden, no frames; shown again, frames.
