@@ -1,4 +1,9 @@
 # Every library comes from a Debian package (see scripts/setup); nothing is downloaded at build time.
+# The browser build (emscripten) has its own list: cmake/WebDependencies.cmake.
+if(EMSCRIPTEN)
+  include(${CMAKE_CURRENT_LIST_DIR}/WebDependencies.cmake)
+  return()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(SQLite3 REQUIRED)

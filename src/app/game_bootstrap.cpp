@@ -70,6 +70,14 @@ bool Build(GameContext& rContext) {
   rContext.services.Keep(services);
   GameManager::SetStartLevelOverride(rContext.options.startLevel);
   if (!services->Boot()) return false;
+  // What the player's save holds each time the shop opens: the one line that shows a run (a page in
+  // a browser above all, which has no summary at its end) which progress it is playing.
+  world.AddSceneLoadedListener([](const std::string& rScene) {
+    if (rScene == "HomeScene") {
+      eng::Log::Info("shop: day " + std::to_string(GameData::CurGameLevel() + 1) + ", coins " +
+                     std::to_string(GameData::PlayerMoney()));
+    }
+  });
 
   if (rContext.options.headless && !rContext.options.script && !rContext.options.autoplay) {
     // A bare headless run: quit a little while after the shop scene is up (a window stays until closed).

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <utility>
 
+#include "app/decimal_text.h"
 #include "app/options.h"
 #include "app/script.h"
 #include "engine/terminal_text.h"
@@ -94,8 +95,9 @@ std::optional<double> ParseNumber(const std::string& rWord) {
   const char* last = first + rWord.size();
   // from_chars takes no leading '+'; a script may write one.
   if (first != last && *first == '+') ++first;
-  const auto [ptr, error] = std::from_chars(first, last, value);
-  if (error != std::errc() || ptr != last || !std::isfinite(value)) return std::nullopt;
+  if (!ReadDecimal(std::string_view(first, static_cast<size_t>(last - first)), value) || !std::isfinite(value)) {
+    return std::nullopt;
+  }
   return value;
 }
 

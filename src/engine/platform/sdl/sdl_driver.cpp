@@ -254,6 +254,11 @@ void SdlDriver::Run(const std::function<bool()>& rStop) {
   while (!mCloseRequested && !(rStop && rStop())) Frame();
 }
 
+void SdlDriver::Run(std::function<bool()> rStop, std::function<void()> rEnded) {
+  Run(rStop);
+  if (rEnded) rEnded();
+}
+
 void SdlDriver::Present() {
   PumpEvents(false);
   Render();
@@ -263,6 +268,10 @@ void SdlDriver::Present() {
 bool SdlDriver::Screenshot(const std::filesystem::path& rFile, std::string& rError) {
   Render();
   return mRenderer->WritePng(rFile, mDrawableWidth, mDrawableHeight, rError);
+}
+
+std::unique_ptr<GameWindow> OpenGameWindow(World& rWorld, const GameWindowConfig& rConfig, std::string& rError) {
+  return SdlDriver::Open(rWorld, rConfig, rError);
 }
 
 }  // namespace eng
