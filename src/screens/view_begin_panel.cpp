@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/audio/audio.h"
 #include "engine/log.h"
 #include "engine/scene_object.h"
 #include "engine/ui/ui_button.h"
@@ -46,6 +47,7 @@ void ViewBeginPanel::OnOpenView(const OV_ViewValues& /*rParameters*/) {
 }
 
 void ViewBeginPanel::OnClickStartBtn() {
+  eng::Audio::Of(Owner().GetWorld()).PlaySound("Button");
   if (GameManager* manager = GameManager::Instance()) {
     manager->GameStart();
   } else {

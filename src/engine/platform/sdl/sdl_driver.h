@@ -12,6 +12,7 @@
 // screen size, kept up to date on every resize, so the picture keeps its aspect. F3 shows or hides the
 // frame-time overlay (frames per second, CPU milliseconds of a frame, draw calls). One driver at a
 // time; it owns SDL's video subsystem for its lifetime and the World must outlive it.
+// Sound: while open, the driver's mixer (sdl_audio.h) is the World's audio backend (engine/audio).
 #pragma once
 
 #include <filesystem>
@@ -27,6 +28,7 @@
 namespace eng {
 
 class Renderer;
+class SdlAudio;
 class World;
 
 struct SdlDriverConfig {
@@ -36,6 +38,9 @@ struct SdlDriverConfig {
   // Present without waiting for the display (scripted runs go as fast as they can).
   bool vsync = true;
   std::filesystem::path fontFile;  // empty: the system's sans font
+  // Open the audio device and play the World's sounds through it (sdl_audio.h); without a device
+  // the window still opens and the game plays silently.
+  bool sound = true;
 };
 
 class SdlDriver {
@@ -62,6 +67,8 @@ class SdlDriver {
   bool CloseRequested() const { return mCloseRequested; }
   bool Visible() const { return mActivity.Visible(); }
   Renderer& GetRenderer() { return *mRenderer; }
+  // The mixer playing the World's sounds, or nullptr when there is no audio device or sound is off.
+  SdlAudio* GetAudio() { return mAudio.get(); }
 
  private:
   struct Window;
@@ -79,6 +86,7 @@ class SdlDriver {
   World& mWorld;
   std::unique_ptr<Window> mWindow;
   std::unique_ptr<Renderer> mRenderer;
+  std::unique_ptr<SdlAudio> mAudio;
   std::function<void(bool)> mShownChanged;
   std::vector<PointerEvent> mEvents;
   std::vector<int64_t> mFingers;  // SDL finger id per pointer id; -1 marks a free slot
