@@ -12,6 +12,7 @@
 #include "app/trace_target.h"
 #include "app/trace_writer.h"
 #include "app/widget_locator.h"
+#include "engine/assets/project_font.h"
 #include "engine/log.h"
 #include "engine/platform/headless/headless_driver.h"
 #include "engine/platform/sdl/sdl_driver.h"
@@ -116,6 +117,8 @@ int RunGame(const Options& rOptions, const GameBootstrap& rBootstrap, std::ostre
     windowConfig.width = rOptions.width;
     windowConfig.height = rOptions.height;
     windowConfig.vsync = !script;  // scripted frames do not wait for the display
+    // The font the project names, when it is installed; else the renderer's system sans.
+    if (!assets.empty()) windowConfig.fontFile = eng::ChooseUiFont(assets);
     std::string windowError;
     window = eng::SdlDriver::Open(world, windowConfig, windowError);
     if (!window) return Refused(rErr, "no game window: " + windowError, 1);
