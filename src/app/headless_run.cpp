@@ -118,10 +118,13 @@ int RunGame(const Options& rOptions, const GameBootstrap& rBootstrap, std::ostre
     windowConfig.height = rOptions.height;
     windowConfig.vsync = !script;  // scripted frames do not wait for the display
     // The font the project names, when it is installed; else the renderer's system sans.
-    if (!assets.empty()) windowConfig.fontFile = eng::ChooseUiFont(assets);
+    eng::UiFontChoice font;
+    if (!assets.empty()) font = eng::ChooseUiFont(assets);
+    windowConfig.fontFile = font.file;
     std::string windowError;
     window = eng::SdlDriver::Open(world, windowConfig, windowError);
     if (!window) return Refused(rErr, "no game window: " + windowError, 1);
+    eng::LogUiFontChoice(font);
   }
 
   eng::HeadlessDriver driver(world);

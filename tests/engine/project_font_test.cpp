@@ -32,6 +32,12 @@ class ProjectFontTest : public WorldTest {
   void WriteProject(const std::string& rFont) {
     std::ofstream(mFolder / "Project.json") << R"({"scenes": ["Boot"])" << (rFont.empty() ? "" : ", \"font\": " + rFont) << "}";
   }
+  // The choice, said as the app says it once the window is open.
+  static fs::path Choose(const fs::path& rAssets) {
+    const eng::UiFontChoice choice = eng::ChooseUiFont(rAssets);
+    eng::LogUiFontChoice(choice);
+    return choice.file;
+  }
   std::string Display() const { return mFolder.filename().string() + "/Project.json"; }
 
   fs::path mFolder = fs::path(::testing::TempDir()) / ("tailor_font_" + std::to_string(::getpid()));
@@ -44,7 +50,7 @@ TEST(FontPattern, EscapesWhatFontconfigReadsAsSyntax) {
 }
 
 TEST_F(ProjectFontTest, TheShippedProjectsFontIsInstalledAndChosen) {
-  const fs::path file = eng::ChooseUiFont(TAILOR_ASSETS_DIR);
+  const fs::path file = Choose(TAILOR_ASSETS_DIR);
   EXPECT_EQ(file.filename(), "Comfortaa-Bold.ttf");
   EXPECT_TRUE(fs::is_regular_file(file));
   ASSERT_EQ(log.Lines().size(), 1u);
@@ -54,7 +60,7 @@ TEST_F(ProjectFontTest, TheShippedProjectsFontIsInstalledAndChosen) {
 
 TEST_F(ProjectFontTest, AFontThatIsNotInstalledFallsBackWithOneErrorLine) {
   WriteProject(R"({"family": "Tailor Shop Missing Face", "style": "Bold"})");
-  EXPECT_EQ(eng::ChooseUiFont(mFolder), fs::path());  // empty: the renderer's system sans
+  EXPECT_EQ(Choose(mFolder), fs::path());  // empty: the renderer's system sans
   ASSERT_EQ(log.Lines().size(), 1u);
   EXPECT_EQ(log.Lines()[0].level, eng::ELogLevel::Error);
   const std::string& line = log.Lines()[0].message;
@@ -65,13 +71,13 @@ TEST_F(ProjectFontTest, AFontThatIsNotInstalledFallsBackWithOneErrorLine) {
 
 TEST_F(ProjectFontTest, AnInstalledFamilyInAStyleItLacksIsNotInstalled) {
   WriteProject(R"({"family": "Comfortaa", "style": "Heavy Italic"})");
-  EXPECT_EQ(eng::ChooseUiFont(mFolder), fs::path());
+  EXPECT_EQ(Choose(mFolder), fs::path());
   EXPECT_EQ(log.Count(eng::ELogLevel::Error), 1);
 }
 
 TEST_F(ProjectFontTest, AProjectWithoutAFontKeepsTheSystemSans) {
   WriteProject("");
-  EXPECT_EQ(eng::ChooseUiFont(mFolder), fs::path());
+  EXPECT_EQ(Choose(mFolder), fs::path());
   ASSERT_EQ(log.Lines().size(), 1u);
   EXPECT_EQ(log.Lines()[0].message, "UI font: " + Display() + " names none; the system sans");
 }
@@ -79,7 +85,7 @@ TEST_F(ProjectFontTest, AProjectWithoutAFontKeepsTheSystemSans) {
 TEST_F(ProjectFontTest, ANameIsNeverRunAsACommand) {
   const fs::path marker = mFolder / "ran";
   WriteProject(R"({"family": "x$(touch )" + marker.string() + R"();touch )" + marker.string() + R"(", "style": "Bold"})");
-  EXPECT_EQ(eng::ChooseUiFont(mFolder), fs::path());
+  EXPECT_EQ(Choose(mFolder), fs::path());
   EXPECT_FALSE(fs::exists(marker));
   EXPECT_EQ(log.Count(eng::ELogLevel::Error), 1);
 }
@@ -102,7 +108,7 @@ TEST_P(ProjectFontRefused, TheProjectIsRefusedWithOneLineAndTheWindowKeepsItsFal
   ASSERT_EQ(log.Count(eng::ELogLevel::Error), 1);
   EXPECT_EQ(log.Lines().back().message, Display() + ": " + GetParam().error);
   // The window's choice stays quiet about it: the project's refusal is the one line.
-  EXPECT_EQ(eng::ChooseUiFont(mFolder), fs::path());
+  EXPECT_EQ(Choose(mFolder), fs::path());
   EXPECT_EQ(log.Lines().size(), 1u);
 }
 

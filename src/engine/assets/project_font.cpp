@@ -163,28 +163,32 @@ std::filesystem::path MatchFont(const FontRequest& rRequest, std::string& rWhy) 
   return match.file;
 }
 
-std::filesystem::path ChooseUiFont(const std::filesystem::path& rAssets) {
+UiFontChoice ChooseUiFont(const std::filesystem::path& rAssets) {
   const std::string display = assetfiles::DisplayName(rAssets, "Project", ".json");
   FieldReader reader(display, nullptr);
   const std::optional<Json> project = assetfiles::ParseFile(rAssets / "Project.json", reader);
   if (!project || !project->is_object()) return {};
   const auto font = project->find("font");
-  if (font == project->end()) {
-    Log::Info("UI font: " + display + " names none; the system sans");
-    return {};
-  }
+  if (font == project->end()) return {{}, ELogLevel::Info, "UI font: " + display + " names none; the system sans"};
   FontRequest request;
   auto scope = reader.Enter("font");
   if (!ReadFontRequest(*font, request, reader)) return {};
   std::string why;
   std::filesystem::path file = MatchFont(request, why);
   if (file.empty()) {
-    Log::Error(display + ": /font: the font '" + request.Name() + "' is not installed (" + why +
-               "); the UI uses the system sans (scripts/setup installs the game's font)");
-    return {};
+    return {{}, ELogLevel::Error, display + ": /font: the font '" + request.Name() + "' is not installed (" + why +
+                                      "); the UI uses the system sans (scripts/setup installs the game's font)"};
   }
-  Log::Info("UI font: " + request.Name() + " (" + file.string() + ")");
-  return file;
+  return {file, ELogLevel::Info, "UI font: " + request.Name() + " (" + file.string() + ")"};
+}
+
+void LogUiFontChoice(const UiFontChoice& rChoice) {
+  if (!rChoice.level) return;
+  if (*rChoice.level == ELogLevel::Error) {
+    Log::Error(rChoice.line);
+  } else {
+    Log::Info(rChoice.line);
+  }
 }
 
 }  // namespace eng

@@ -3,8 +3,10 @@
 // and found with fontconfig's fc-match among the installed fonts (scripts/setup installs the game's
 // font from Debian). The window's renderer is given the chosen file; when the project names no font,
 // or names one that is not installed, the renderer keeps its fallback, the system's sans font.
-// ChooseUiFont says what it chose in one line: info when the project's font is found, error when it
-// is not (naming the project file, the place and what fontconfig offered instead). fc-match runs as
+// ChooseUiFont answers what it chose and the one line that says so (LogUiFontChoice writes it once
+// the window is open, so a window that cannot open still fails with its single line): info when the
+// project's font is found, error when it is not (naming the project file, the place and what
+// fontconfig offered instead). fc-match runs as
 // a program with its arguments, never through a shell, so a name cannot run a command. Main thread.
 #pragma once
 
@@ -13,6 +15,7 @@
 #include <string>
 
 #include "engine/assets/field_reader.h"
+#include "engine/log.h"
 
 namespace eng {
 
@@ -33,9 +36,16 @@ std::string FontPattern(const FontRequest& rRequest);
 // offered instead (or why it could not be asked).
 std::filesystem::path MatchFont(const FontRequest& rRequest, std::string& rWhy);
 
-// The font file for the window: the project's font when it is installed, else empty (the
-// renderer's system sans). A project file that cannot be read or whose "font" is malformed also
-// answers empty, quietly: the game's own reading of the project refuses it with the one error line.
-std::filesystem::path ChooseUiFont(const std::filesystem::path& rAssets);
+struct UiFontChoice {
+  // The project's font when it is installed, else empty (the renderer's system sans).
+  std::filesystem::path file;
+  // What to say about it; none for a project file that cannot be read or whose "font" is
+  // malformed: the game's own reading of the project refuses it with the one error line.
+  std::optional<ELogLevel> level;
+  std::string line;
+};
+
+UiFontChoice ChooseUiFont(const std::filesystem::path& rAssets);
+void LogUiFontChoice(const UiFontChoice& rChoice);
 
 }  // namespace eng
