@@ -96,6 +96,18 @@ def bandpassed_noise(n: int, seed: int, centre, q: float = 2.0) -> list[float]:
     return out
 
 
+def lowpassed(samples: list[float], cutoff: float) -> list[float]:
+    """Two one-pole low-passes in a row (12 dB an octave): takes the hiss off noise."""
+    a = 1.0 - math.exp(-TAU * cutoff / RATE)
+    out = []
+    first = second = 0.0
+    for s in samples:
+        first += a * (s - first)
+        second += a * (first - second)
+        out.append(second)
+    return out
+
+
 def mix_into(target: list[float], source: list[float], at: int, gain: float = 1.0, wrap: bool = False) -> None:
     size = len(target)
     for i, value in enumerate(source):
@@ -163,7 +175,8 @@ def whoosh(rising: bool, seed: int) -> list[float]:
         centre = lambda t: 500 + 2600 * (t / duration) ** 1.3  # noqa: E731
     else:
         centre = lambda t: 3000 - 2500 * (t / duration) ** 0.8  # noqa: E731
-    air = bandpassed_noise(n, seed, centre, q=1.6)
+    # Cloth is soft: the band-pass sweeps, and a low-pass above it keeps the air from hissing.
+    air = lowpassed(bandpassed_noise(n, seed, centre, q=1.6), 3500.0)
     flutter_phase = 0.0
     shaped = []
     env = envelope(n, 0.06 if rising else 0.03, 0.12, decay=None)
@@ -216,7 +229,7 @@ def unlock() -> list[float]:
     for k, note in enumerate((67, 71, 74, 79, 83, 86)):
         mix_into(out, bell(note, 0.5, 0.14), seconds(0.055 * k), 0.65)
     sparkle = multiply(bandpassed_noise(seconds(0.6), 31, 7000.0, q=4.0), envelope(seconds(0.6), 0.05, 0.3, decay=0.2))
-    mix_into(out, sparkle, seconds(0.25), 0.5)
+    mix_into(out, sparkle, seconds(0.25), 0.3)
     mix_into(out, bell(91, 0.6, 0.25), seconds(0.33), 0.5)
     return finish_effect(out, 0.6)
 
