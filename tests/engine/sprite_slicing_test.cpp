@@ -1,5 +1,6 @@
 // Slicing files beside sprites: the border a sliced image takes from its sprite, an image's own border
-// over it, every shipped sprite loading with its recorded border, and the refusals of bad files.
+// over it, every shipped sprite loading with its recorded border, the refusals of bad files, and the
+// fabric materials made beside the fabric textures.
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -9,6 +10,8 @@
 #include <unistd.h>
 
 #include "engine/assets/assets.h"
+#include "engine/engine_components.h"
+#include "engine/scene3d/material.h"
 #include "ui_test_fixture.h"
 
 namespace enginetest {
@@ -153,6 +156,25 @@ TEST_F(ShippedSprites, EveryCommittedSpriteLoadsWithItsRecordedBorder) {
   EXPECT_GT(sprites, sliced);
   // The green button's corners: 50 px at the sides and the top, 70 at the bottom (its lip and shadow).
   EXPECT_EQ(store.LoadAsset<eng::Sprite>("Sprites/UI/ButtonGreen")->Border(), glm::vec4(50, 70, 50, 52));
+  EXPECT_EQ(log.Count(eng::ELogLevel::Error), 0);
+}
+
+// The cloth sheets' materials the art tools write: each draws its fabric's texture on both sides.
+TEST_F(ShippedSprites, EveryFabricMaterialLoadsItsTexture) {
+  eng::RegisterEngineComponents();
+  const fs::path assets = TAILOR_ASSETS_DIR;
+  eng::ResourcesStore store(world, assets);
+  int materials = 0;
+  for (const auto& entry : fs::directory_iterator(assets / "Materials" / "Fabrics")) {
+    const std::string path = "Materials/Fabrics/" + entry.path().stem().string();
+    auto material = store.LoadAsset<eng::Material>(path);
+    ASSERT_NE(material, nullptr) << path;
+    ASSERT_NE(material->texture, nullptr) << path;
+    EXPECT_EQ(material->texture->Path(), "Sprites/Fabrics/" + entry.path().stem().string());
+    EXPECT_TRUE(material->doubleSided) << path;
+    ++materials;
+  }
+  EXPECT_EQ(materials, static_cast<int>(std::distance(fs::directory_iterator(assets / "Sprites" / "Fabrics"), fs::directory_iterator())));
   EXPECT_EQ(log.Count(eng::ELogLevel::Error), 0);
 }
 

@@ -231,8 +231,27 @@ def sprites():
     return out
 
 
+# How much a fabric shines where it folds: cotton and knit are matte, denim and corduroy a little
+# less so, tartan and prints in between.
+SHINE = {"plain": 0.12, "knit": 0.06, "denim": 0.18, "corduroy": 0.15}
+
+
+def materials():
+    """The cloth sheets' materials, Materials/Fabrics/<name>.json: the fabric as a texture, both sides
+    drawn (a sheet is seen from above and, as it rolls, from below)."""
+    out = {}
+    for name, (kind, _, _) in table().items():
+        out[f"Materials/Fabrics/{name}.json"] = {
+            "texture": f"Sprites/Fabrics/{name}",
+            "doubleSided": True,
+            "specular": SHINE.get(kind, 0.1),
+        }
+    return out
+
+
 def catalogue():
     return {
         "about": "Fabric textures, 256 x 256, tile seamlessly. Sprite path: Sprites/Fabrics/<name>.",
-        "fabrics": [{"name": name, "pattern": kind, "looks": words} for name, (kind, words, _) in table().items()],
+        "fabrics": [{"name": name, "pattern": kind, "looks": words, "material": f"Materials/Fabrics/{name}"}
+                    for name, (kind, words, _) in table().items()],
     }

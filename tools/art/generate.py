@@ -3,7 +3,8 @@
 renders it with rsvg-convert into assets/Sprites/<Group>/<Name>.png, and records the nine-slice
 border of a stretching sprite beside it in <Name>.sprite.json ({"border": {left, bottom, right,
 top}} in pixels; the engine reads it when it loads the sprite). It also writes the catalogues the
-level and store builders choose from (assets/Art/garments.json, assets/Art/skins.json).
+level and store builders choose from (assets/Art/garments.json, skins.json, fabrics.json) and a
+material per fabric for the cloth sheets (assets/Materials/Fabrics/<Name>.json).
 
   tools/art/generate.py            write sources, sprites and catalogues into assets/
   tools/art/generate.py --check    render everything into a scratch folder and compare it byte for
@@ -103,6 +104,16 @@ def write_all(root: Path, jobs: int) -> list[Path]:
         target = root / "Art" / file
         target.write_text(json_text(value), encoding="utf-8")
         written.append(target)
+    materials = fabrics.materials()
+    folder = root / "Materials" / "Fabrics"
+    folder.mkdir(parents=True, exist_ok=True)
+    for file in folder.glob("*.json"):
+        if file.relative_to(root).as_posix() not in materials:
+            file.unlink()
+    for relative, value in materials.items():
+        target = root / relative
+        target.write_text(json_text(value), encoding="utf-8")
+        written.append(target)
     return written
 
 
@@ -137,7 +148,7 @@ def check(jobs: int) -> int:
             elif not filecmp.cmp(file, committed, shallow=False):
                 problems.append(f"assets/{relative}: differs from a fresh render")
         expected = {f.relative_to(fresh) for f in written}
-        for folder in ("Art/src", "Sprites"):
+        for folder in ("Art/src", "Sprites", "Materials/Fabrics"):
             for file in sorted((assets / folder).rglob("*")):
                 if file.is_file() and file.relative_to(assets) not in expected and _generated_kind(file):
                     problems.append(f"assets/{file.relative_to(assets)}: not made by the generator any more")
@@ -152,7 +163,7 @@ def check(jobs: int) -> int:
 
 
 def _generated_kind(file: Path) -> bool:
-    return file.suffix in (".svg", ".png") or file.name.endswith(".sprite.json")
+    return file.suffix in (".svg", ".png") or file.name.endswith(".sprite.json") or file.parent.name == "Fabrics"
 
 
 def main() -> int:
