@@ -80,16 +80,16 @@ def denim(base, light, dark, seed):
 
 
 def knit(base, stitch_dark, stitch_light):
-    """Stocking stitch: columns of Vs, 16 px wide and 16 px tall (16 x 16 of them in a tile)."""
+    """Stocking stitch: columns of plump Vs, each a pair of leaning loops 16 px wide and 16 px tall
+    (16 x 16 of them in a tile), with the gaps between the loops in the yarn's shadow colour."""
     out = [_rect(0, 0, TILE, TILE, stitch_dark)]
-    for y in range(0, TILE, 16):
+    for y in range(-8, TILE + 8, 16):
         for x in range(0, TILE, 16):
-            left = f"M{x + 1},{y + 1} Q{x + 3},{y + 12} {x + 8},{y + 16} Q{x + 7},{y + 5} {x + 1},{y + 1} Z"
-            right = f"M{x + 15},{y + 1} Q{x + 13},{y + 12} {x + 8},{y + 16} Q{x + 9},{y + 5} {x + 15},{y + 1} Z"
-            out.append(path(left, fill=base))
-            out.append(path(right, fill=base))
-            out.append(path(f"M{x + 3},{y + 3} Q{x + 5},{y + 9} {x + 7},{y + 12}", fill="none", stroke=stitch_light, stroke_width=1.5, stroke_opacity=0.6))
-            out.append(path(f"M{x + 13},{y + 3} Q{x + 11},{y + 9} {x + 9},{y + 12}", fill="none", stroke=stitch_light, stroke_width=1.5, stroke_opacity=0.45))
+            for cx, lean in ((x + 4.6, -24), (x + 11.4, 24)):
+                cy = y + 8
+                out.append(f'<ellipse cx="{num(cx)}" cy="{num(cy)}" rx="3.9" ry="8.6" fill="{base}" transform="rotate({lean} {num(cx)} {num(cy)})"/>')
+                out.append(f'<ellipse cx="{num(cx)}" cy="{num(cy - 2.2)}" rx="1.7" ry="4.6" fill="{stitch_light}" fill-opacity="0.45" '
+                           f'transform="rotate({lean} {num(cx)} {num(cy)})"/>')
     return "".join(out)
 
 

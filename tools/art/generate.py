@@ -28,6 +28,9 @@ import sys
 import tempfile
 from pathlib import Path
 
+# The tools run from the source tree (the tests run them too): no bytecode caches left beside them.
+sys.dont_write_bytecode = True
+
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 import fabrics  # noqa: E402

@@ -20,6 +20,9 @@ import sys
 import wave
 from pathlib import Path
 
+# The tools run from the source tree (the tests run them too): no bytecode caches left beside them.
+sys.dont_write_bytecode = True
+
 PEAK_LIMIT = 0.9
 MUSIC_PEAK_LIMIT = 0.5
 DC_LIMIT = 0.005

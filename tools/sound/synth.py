@@ -24,6 +24,9 @@ import tempfile
 import wave
 from pathlib import Path
 
+# The tools run from the source tree (the tests run them too): no bytecode caches left beside them.
+sys.dont_write_bytecode = True
+
 RATE = 44100
 REPO = Path(__file__).resolve().parents[2]
 TAU = 2.0 * math.pi
