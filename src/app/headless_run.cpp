@@ -12,6 +12,7 @@
 #include "app/trace_target.h"
 #include "app/trace_writer.h"
 #include "app/widget_locator.h"
+#include "engine/assets/project_font.h"
 #include "engine/log.h"
 #include "engine/platform/headless/headless_driver.h"
 #include "engine/platform/game_window.h"
@@ -163,9 +164,14 @@ std::unique_ptr<GameRun> GameRun::Start(const Options& rOptions, const GameBoots
     windowConfig.width = rOptions.width;
     windowConfig.height = rOptions.height;
     windowConfig.vsync = !script;  // scripted frames do not wait for the display
+    // The font the project names, when it is installed; else the renderer's system sans.
+    eng::UiFontChoice font;
+    if (!run->mAssets.empty()) font = eng::ChooseUiFont(run->mAssets);
+    windowConfig.fontFile = font.file;
     std::string windowError;
     run->mWindow = eng::OpenGameWindow(world, windowConfig, windowError);
     if (!run->mWindow) return refuse("no game window: " + windowError, 1);
+    eng::LogUiFontChoice(font);
   }
 
   eng::HeadlessDriver& driver = run->mDriver.emplace(world);

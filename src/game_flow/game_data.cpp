@@ -5,6 +5,7 @@
 
 #include "engine/log.h"
 #include "engine/prefs/prefs_store.h"
+#include "game_flow/sound_setting.h"
 
 namespace {
 
@@ -72,7 +73,10 @@ void GameData::SetCurSelectSkinIndex(int rValue) { Write(kCurSelectSkinIndex, rV
 bool GameData::VibrateIsOn() { return Read(kVibrateIsOn, 1) == 1; }
 void GameData::SetVibrateIsOn(bool rValue) { Write(kVibrateIsOn, rValue ? 1 : 0); }
 bool GameData::SoundIsOn() { return Read(kSoundIsOn, 1) == 1; }
-void GameData::SetSoundIsOn(bool rValue) { Write(kSoundIsOn, rValue ? 1 : 0); }
+void GameData::SetSoundIsOn(bool rValue) {
+  Write(kSoundIsOn, rValue ? 1 : 0);
+  ApplySoundSetting();
+}
 
 std::string GameData::SkinKey(int rIndex) { return "Skin" + std::to_string(rIndex); }
 

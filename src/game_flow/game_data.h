@@ -2,6 +2,7 @@
 // access (no cache), so every change is already on disk when the call returns.
 // Keys: "GameLevel" (zero-based level counter), "PlayerMoney", "PrizeProgressValue",
 // "CurSelectSkinIndex", "VibrateIsOn" and "SoundIsOn" (1 / 0, default on), "Skin<index>" (1 = unlocked).
+// A change of "SoundIsOn" reaches the engine's audio at once (sound_setting.h).
 // Values are stored as given, unchecked; callers check before spending. Booleans read true only
 // when the stored value is exactly 1. Skin 0 is always unlocked. The prize gauge grows by
 // PrizeProgressPerLevel with every completed level (AddLevelPrizeProgress) up to 100, where the

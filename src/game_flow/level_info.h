@@ -1,7 +1,7 @@
 // The level table: for each of the game's 30 levels, the outfit the client wants (shown on the
 // client's parcel and in its thought bubble) and how many cloth rolls the player must spread before
 // the level may finish. It is the data asset "GameData/AllLevelsInfo" (assets/GameData/AllLevelsInfo.json):
-//   { "mInfos": [ { "targetSprite": "Sprites/Outfits/Outfit01", "clothAmount": 3 }, ... ] }
+//   { "mInfos": [ { "targetSprite": "Sprites/Garments/ScarfRed", "clothAmount": 3 }, ... ] }
 // Row i belongs to every level counter whose CurIndex is i, so the table needs MaxGameLevel rows.
 // Faults are reported once per run with one error line naming the file, the place and the reason,
 // and lose nothing: a missing sprite shows as the magenta placeholder in its row; a table with too

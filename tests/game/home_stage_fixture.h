@@ -109,10 +109,10 @@ class HomeStageTest : public GameFlowTest {
   static std::string SpritePath(const eng::SpriteRenderer* rRenderer) {
     return rRenderer != nullptr && rRenderer->GetSprite() != nullptr ? rRenderer->GetSprite()->Path() : "";
   }
+  // The shipped level table's outfit of row rRow, read from the table file itself.
   static std::string OutfitOfRow(int rRow) {
-    char name[48];
-    std::snprintf(name, sizeof name, "Sprites/Outfits/Outfit%02d", rRow + 1);
-    return name;
+    const nlohmann::json table = nlohmann::json::parse(std::ifstream(std::filesystem::path(TAILOR_ASSETS_DIR) / "GameData/AllLevelsInfo.json"));
+    return table.at("mInfos").at(static_cast<size_t>(rRow)).at("targetSprite").get<std::string>();
   }
 
  private:

@@ -64,7 +64,7 @@ TEST_P(LevelTableFaults, AreOneErrorLineNamingTheFileAndThePlace) {
   RegisterGameTypes();
   testsupport::TempFolder folder("tailor-level-table");
   std::filesystem::create_directories(folder / "Sprites");
-  std::filesystem::copy_file(std::filesystem::path(TAILOR_ASSETS_DIR) / "Sprites/Outfits/Outfit01.png", folder / "Sprites/Good.png");
+  std::filesystem::copy_file(std::filesystem::path(TAILOR_ASSETS_DIR) / "Sprites/Garments/ScarfRed.png", folder / "Sprites/Good.png");
   std::filesystem::create_directories(folder / "GameData");
   std::ofstream(folder / "GameData/AllLevelsInfo.json") << c.document;
 

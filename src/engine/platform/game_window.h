@@ -26,6 +26,9 @@ struct GameWindowConfig {
   // Present without waiting for the display (scripted runs go as fast as they can).
   bool vsync = true;
   std::filesystem::path fontFile;  // empty: the platform's own (the system's sans font; the page's shipped font)
+  // Open the audio device and play the World's sounds through it; without a device the window still
+  // opens and the game plays silently.
+  bool sound = true;
 };
 
 class GameWindow {

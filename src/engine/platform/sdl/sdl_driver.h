@@ -13,6 +13,7 @@
 // frame-time overlay (frames per second, CPU milliseconds of a frame, draw calls). One driver at a
 // time; it owns SDL's video subsystem for its lifetime and the World must outlive it. As the app's
 // GameWindow (game_window.h) its frames run inside Run.
+// Sound: while open, the driver's mixer (sdl_audio.h) is the World's audio backend (engine/audio).
 #pragma once
 
 #include <filesystem>
@@ -29,6 +30,7 @@
 namespace eng {
 
 class Renderer;
+class SdlAudio;
 class World;
 
 // Width and height are the window's size in screen points; an empty font file is the system's sans font.
@@ -61,6 +63,8 @@ class SdlDriver final : public GameWindow {
   bool CloseRequested() const override { return mCloseRequested; }
   bool Visible() const { return mActivity.Visible(); }
   Renderer& GetRenderer() { return *mRenderer; }
+  // The mixer playing the World's sounds, or nullptr when there is no audio device or sound is off.
+  SdlAudio* GetAudio() { return mAudio.get(); }
 
  private:
   struct Window;
@@ -78,6 +82,7 @@ class SdlDriver final : public GameWindow {
   World& mWorld;
   std::unique_ptr<Window> mWindow;
   std::unique_ptr<Renderer> mRenderer;
+  std::unique_ptr<SdlAudio> mAudio;
   std::function<void(bool)> mShownChanged;
   std::vector<PointerEvent> mEvents;
   std::vector<int64_t> mFingers;  // SDL finger id per pointer id; -1 marks a free slot
