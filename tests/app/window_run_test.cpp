@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app_test_support.h"
+#include "virtual_screen.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
@@ -23,49 +24,8 @@ namespace {
 using apptest::TempFolder;
 using apptest::WriteFile;
 
-// The xvfb-run program on PATH, or empty.
-std::filesystem::path FindXvfbRun() {
-  const char* path = std::getenv("PATH");
-  std::istringstream folders(path != nullptr ? path : "");
-  for (std::string folder; std::getline(folders, folder, ':');) {
-    const std::filesystem::path candidate = std::filesystem::path(folder) / "xvfb-run";
-    if (!folder.empty() && access(candidate.c_str(), X_OK) == 0) return candidate;
-  }
-  return {};
-}
-
-// Runs `xvfb-run ... tailor rArguments`, output to files in rScratch; the exit code, -1 on a crash.
-int RunTailorOnVirtualScreen(const std::filesystem::path& rXvfbRun, const std::vector<std::string>& rArguments,
-                             const std::filesystem::path& rScratch, std::string& rErr) {
-  std::vector<std::string> argv = {rXvfbRun.string(), "-a", "-s", "-screen 0 1280x1024x24", TAILOR_BINARY};
-  argv.insert(argv.end(), rArguments.begin(), rArguments.end());
-  std::vector<char*> pointers;
-  for (std::string& argument : argv) pointers.push_back(argument.data());
-  pointers.push_back(nullptr);
-  const char* path = std::getenv("PATH");
-  std::vector<std::string> environment = {std::string("PATH=") + (path != nullptr ? path : "/usr/bin:/bin"),
-                                          "HOME=" + rScratch.string(),
-                                          // The software GL driver and the display libraries keep
-                                          // allocations for the process's life; under the sanitiser
-                                          // build only memory errors, not those, fail the run.
-                                          "ASAN_OPTIONS=detect_leaks=0"};
-  std::vector<char*> environmentPointers;
-  for (std::string& entry : environment) environmentPointers.push_back(entry.data());
-  environmentPointers.push_back(nullptr);
-  const std::filesystem::path errFile = rScratch / "stderr.txt";
-  const std::filesystem::path outFile = rScratch / "stdout.txt";
-  const pid_t child = fork();
-  if (child == 0) {
-    if (freopen(outFile.c_str(), "w", stdout) == nullptr || freopen(errFile.c_str(), "w", stderr) == nullptr) _exit(126);
-    execve(pointers[0], pointers.data(), environmentPointers.data());
-    _exit(127);
-  }
-  int status = 0;
-  int exitCode = -1;
-  if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) exitCode = WEXITSTATUS(status);
-  rErr = apptest::ReadFile(errFile);
-  return exitCode;
-}
+using apptest::FindXvfbRun;
+using apptest::RunTailorOnVirtualScreen;
 
 TEST(WindowRun, ScriptedScreenshotOfTheBeginPanelIsARealPictureOfTheWindow) {
   const std::filesystem::path xvfbRun = FindXvfbRun();
