@@ -10,6 +10,7 @@
 #include "game_flow/event_center.h"
 #include "game_flow/game_data.h"
 #include "game_flow/game_manager.h"
+#include "game_flow/game_resources.h"
 #include "game_flow/ui_manager.h"
 #include "game_flow/watched_scene_source.h"
 #include "sdk/analytics.h"
@@ -34,6 +35,7 @@ std::unique_ptr<GameServices> GameServices::Create(eng::World& rWorld, const std
   rWorld.SetPrefs(&rPrefs);
   OV_SetTemplateStore(services->mTemplates.get());
   GameData::Bind(&rPrefs);
+  GameResources::Bind(services->mResources.get());
   sdk::Analytics::Instance().SetDataFolder(rDataFolder);
   return services;
 }
@@ -50,6 +52,7 @@ GameServices::~GameServices() {
     mWorld.SetSceneSource(nullptr);
   }
   GameData::Bind(nullptr);
+  if (GameResources::IsBound() && GameResources::Store("GameServices") == mResources.get()) GameResources::Bind(nullptr);
 }
 
 bool GameServices::Boot() { return mWorld.LoadScene(0); }

@@ -12,6 +12,7 @@
 
 #include "engine/handle.h"
 #include "engine/tween/tween_system.h"
+#include "game_flow/begin_panel_ready.h"
 #include "ui_framework/ov_abstract_module.h"
 
 namespace eng {
@@ -22,7 +23,7 @@ class UiToggle;
 }  // namespace eng
 class LevelProgressBar;
 
-class ViewBeginPanel final : public OV_AbstractModule {
+class ViewBeginPanel final : public OV_AbstractModule, public IBeginPanelReady {
  public:
   static constexpr float kSettingTweenSeconds = 0.3f;
 
@@ -45,7 +46,7 @@ class ViewBeginPanel final : public OV_AbstractModule {
   void OnClickStartBtn();
   void OnClickSkinBtn();
   void OnSettingBtnClick();
-  void Ready();
+  void Ready() override;
 
  protected:
   void OnInitView() override;
