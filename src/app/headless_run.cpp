@@ -161,7 +161,14 @@ int RunGame(const Options& rOptions, const GameBootstrap& rBootstrap, std::ostre
     if (rOptions.autoplay && !rBootstrap.startAutoplay(context)) {
       return Refused(rErr, "--autoplay: the built-in player could not start (see the log above)", 1);
     }
-    if (window) {
+    if (window && rOptions.autoplay) {
+      // The built-in player taps through the frame driver, so its frames are the fixed steps of a
+      // scripted run, each drawn and presented; the window's own pointer input is dropped.
+      while (!control.QuitRequested() && !window->CloseRequested()) {
+        driver.Frame();
+        window->Present();
+      }
+    } else if (window) {
       window->SetShownChangedHandler([](bool rShown) { sdk::Social::Instance().NotifyShown(rShown); });
       window->Run([&control] { return control.QuitRequested(); });
     } else {

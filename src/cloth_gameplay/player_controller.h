@@ -27,15 +27,13 @@
 #include <vector>
 
 #include "cloth_gameplay/play_state.h"
+#include "engine/cloth/cloth_components.h"
 #include "engine/handle.h"
+#include "engine/particles/particle_system.h"
 #include "engine/physics/physics.h"
 #include "engine/sequence.h"
 #include "game_flow/singleton_mono.h"
 
-namespace eng {
-class ClothSolver;
-class ParticleSystem;
-}  // namespace eng
 class ClothRoll;
 
 class PlayerController final : public Singleton_Mono<PlayerController> {
