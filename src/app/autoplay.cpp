@@ -199,7 +199,7 @@ bool AutoPlayer::PlayLevel(PlayerController& rController) {
   return true;
 }
 
-ClothRoll* AutoPlayer::ChooseRoll(const PlayerController& rController, std::string& rWhy) const {
+ClothRoll* AutoPlayer::ChooseRoll(const PlayerController& rController, std::string& rWhy) {
   std::vector<const ClothRoll*> open;
   for (const eng::Ref<ClothRoll>& roll : rController.AlreadySpreadClothes()) {
     if (const ClothRoll* live = roll.Get()) open.push_back(live);
@@ -209,7 +209,10 @@ ClothRoll* AutoPlayer::ChooseRoll(const PlayerController& rController, std::stri
     // A piece went on too early: take pieces back off, the last opened first (the rule allows that
     // one unless another open piece overlaps it from later, which cannot be the last).
     for (size_t i = open.size(); i-- > 0;) {
-      if (MayRollBack(opened, i, &Lists)) return const_cast<ClothRoll*>(open[i]);
+      if (MayRollBack(opened, i, &Lists)) {
+        if (mLevel) ++mLevel->takenBack;
+        return const_cast<ClothRoll*>(open[i]);
+      }
     }
     rWhy = "level " + GetWorld().ActiveSceneName() + ": the open rolls are out of layering order and none may be rolled back";
     return nullptr;
@@ -241,6 +244,12 @@ ClothRoll* AutoPlayer::ChooseRoll(const PlayerController& rController, std::stri
     if (!onTopOfClosed) return roll;
   }
   if (!candidates.empty()) return candidates.front();
+  // Every closed roll lies above an open one: the open pieces came in an order that leads nowhere.
+  // Take the last one back off (the rule always allows the last opened) and try again from there.
+  if (!open.empty() && mLevel && mLevel->takenBack < 2 * static_cast<int>(rolls.size())) {
+    ++mLevel->takenBack;
+    return const_cast<ClothRoll*>(open.back());
+  }
   rWhy = "level " + GetWorld().ActiveSceneName() + ": no closed roll can be spread in layering order, with " +
          std::to_string(open.size()) + " of " + std::to_string(*amount) + " open";
   return nullptr;

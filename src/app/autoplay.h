@@ -6,7 +6,7 @@
 //   at the paper (a point of the paper no cloth covers) and taps again to look back, then spreads the
 //   rolls one by one, the lowest first (a roll no closed roll lies under, by HigherClothes), until the
 //   level table's clothAmount lie open; a piece that was opened too early (the open list is not in
-//   layering order: a tap met another roll than meant, say) is rolled back, last opened first.
+//   layering order, or every closed roll lies above an open one) is rolled back, last opened first.
 // A roll is tapped at the screen point of its collider's centre when the game's own pick ray through
 // that point meets that roll first and no UI widget lies there; otherwise at the first of its
 // collider's vertices that passes the same test. It never reaches into the game's state to act: what
@@ -63,6 +63,7 @@ class AutoPlayer final : public eng::WorldSystem {
     std::chrono::steady_clock::time_point startWall;
     bool lookedAtPaper = false;
     int paperLooks = 0;  // looks that found no free point of the paper
+    int takenBack = 0;   // roll-backs chosen (bounded, so a level whose layering loops ends)
   };
   static constexpr int kPaperLooks = 30;
 
@@ -71,7 +72,7 @@ class AutoPlayer final : public eng::WorldSystem {
   bool PlayLevel(PlayerController& rController);
   bool PlayShop();
   // The roll to tap next, or nullptr when none is left to open (rWhy says so when the level is stuck).
-  ClothRoll* ChooseRoll(const PlayerController& rController, std::string& rWhy) const;
+  ClothRoll* ChooseRoll(const PlayerController& rController, std::string& rWhy);
   // A screen point (top-left pixels) where a tap reaches the roll, or nothing.
   std::optional<glm::vec2> PointOnRoll(const ClothRoll& rRoll) const;
   std::optional<glm::vec2> PointOnPaper() const;
