@@ -19,15 +19,16 @@
 namespace clothsim {
 namespace {
 
-// Farther than this from the origin (metres) float positions are too coarse for centimetre cloth.
-constexpr float kMaxCoordinate = 1.0e5f;
+// Farther than this from the origin (metres) float positions are too coarse for millimetre contacts:
+// a float at 1 km has a step of 0.06 mm, and velocities are moves over a 2 ms substep.
+constexpr float kMaxCoordinate = 1.0e3f;
 // Sides above this are not cloth sheets but mistakes (and would overflow the index type).
 constexpr int kMaxGridSide = 4096;
 constexpr float kMaxStep = 0.25f;
 
 std::string Number(double rValue) {
   char text[32];
-  std::snprintf(text, sizeof(text), "%g", rValue);
+  std::snprintf(text, sizeof(text), "%.4g", rValue);
   return text;
 }
 
