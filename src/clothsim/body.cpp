@@ -16,6 +16,9 @@ namespace {
 
 // Each hot array starts on a 64-byte boundary of the block.
 constexpr size_t kLengthMultiple = 16;
+// A particle that moved less than this sideways (metres) since its support was searched keeps it: the
+// support under a sheet changes over centimetres, and a falling sheet mostly moves straight down.
+constexpr float kSearchMove = 1e-4f;
 
 glm::vec3 RestWorld(const Body& rBody, int rIndex) {
   return glm::vec3(rBody.localToWorld * glm::vec4(rBody.restLocal[static_cast<size_t>(rIndex)], 1.0f));
@@ -30,6 +33,7 @@ void BuildBody(Body& rBody) {
   rBody.groupStride = (rBody.rows + 1) * rBody.groupColumns;
   rBody.length = (static_cast<size_t>(rBody.SlotCount()) + kLengthMultiple - 1) / kLengthMultiple * kLengthMultiple;
   rBody.hot.assign(rBody.length * static_cast<size_t>(EHot::Count), 0.0f);
+  rBody.supportLevel.assign(rBody.length, 0);
   int stored = 0;
   for (int m = 0; m < 4; ++m) {
     rBody.groupStart[m] = stored;
@@ -112,19 +116,26 @@ void ResetBodyToRest(Body& rBody) {
   std::fill_n(rBody.Hot(EHot::Vx), rBody.length, 0.0f);
   std::fill_n(rBody.Hot(EHot::Vy), rBody.length, 0.0f);
   std::fill_n(rBody.Hot(EHot::Vz), rBody.length, 0.0f);
+  rBody.supportsValid = false;
 }
 
-void FindSupports(Body& rBody, std::span<const ObstacleView> rObstacles, const SolverSettings& rSettings) {
+void FindSupports(Body& rBody, std::span<const ObstacleView> rObstacles, const SolverSettings& rSettings,
+                  uint64_t rVersion) {
   const float* px = rBody.Hot(EHot::Px);
   const float* pz = rBody.Hot(EHot::Pz);
   float* sx = rBody.Hot(EHot::Sx);
   float* sy = rBody.Hot(EHot::Sy);
   float* sz = rBody.Hot(EHot::Sz);
   float* sd = rBody.Hot(EHot::Sd);
+  float* ax = rBody.Hot(EHot::Ax);
+  float* az = rBody.Hot(EHot::Az);
   const float thickness = rSettings.thickness;
   const float surfaceRest = rSettings.surfaceHeight + 0.5f * thickness;
   const int rows = rBody.rows;
   const int columns = rBody.columns;
+  const bool keep = rBody.supportsValid && rBody.supportsVersion == rVersion;
+  rBody.supportsValid = true;
+  rBody.supportsVersion = rVersion;
 
   // Only obstacles whose footprint meets the body's are searched, particle by particle.
   const int first = rBody.Slot(0, 0);
@@ -155,6 +166,12 @@ void FindSupports(Body& rBody, std::span<const ObstacleView> rObstacles, const S
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < columns; ++c) {
       const int i = rBody.Slot(r, c);
+      const float moveX = px[i] - ax[i];
+      const float moveZ = pz[i] - az[i];
+      if (keep && moveX * moveX + moveZ * moveZ <= kSearchMove * kSearchMove) {
+        level = std::max(level, static_cast<int>(rBody.supportLevel[static_cast<size_t>(i)]));
+        continue;
+      }
       // The surface unless an obstacle's support lies higher: the particle rests on the top layer.
       SupportPlane best{0.0f, 1.0f, 0.0f, surfaceRest, surfaceRest};
       int particleLevel = 0;
@@ -174,6 +191,9 @@ void FindSupports(Body& rBody, std::span<const ObstacleView> rObstacles, const S
       sy[i] = best.ny;
       sz[i] = best.nz;
       sd[i] = best.d;
+      ax[i] = px[i];
+      az[i] = pz[i];
+      rBody.supportLevel[static_cast<size_t>(i)] = static_cast<uint16_t>(std::min(particleLevel, 0xffff));
       level = std::max(level, particleLevel);
     }
   }

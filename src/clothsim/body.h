@@ -40,6 +40,7 @@ enum class EHot : uint8_t {
   Vx, Vy, Vz,  // velocities
   W,           // inverse mass; 0 pins the particle (and every padding particle)
   Sx, Sy, Sz, Sd,    // support plane under the particle: s.p >= sd
+  Ax, Az,            // where (x, z) the particle stood when its support was last searched
   RestRow,           // (r, c)-(r, c+1)
   RestColumn,        // (r, c)-(r+1, c)
   RestDiagonal,      // (r, c)-(r+1, c+1)
@@ -68,6 +69,11 @@ struct Body {
   float shortestEdge = 0.0f;
   // Layers under the body at its last step: 0 on the bare surface, else 1 + the highest obstacle's.
   int stackLevel = 0;
+  // The supports are kept while a particle stays within a hair of where they were searched and the
+  // obstacles and settings stay as they were (supportsVersion names the solver's world of obstacles).
+  bool supportsValid = false;
+  uint64_t supportsVersion = 0;
+  std::vector<uint16_t> supportLevel;  // per slot: the layers under the particle
 
   // Stored row of grid row 4k + m is groupStart[m] + k, within every column group.
   int groupStart[4] = {};
@@ -98,7 +104,10 @@ void ComputeRestLengths(Body& rBody);
 void ResetBodyToRest(Body& rBody);
 
 // The stages of one step, in the order Solver::Step runs them (see EStage in solver.h).
-void FindSupports(Body& rBody, std::span<const ObstacleView> rObstacles, const SolverSettings& rSettings);
+// rVersion changes whenever the obstacles or the settings do; supports found under another version
+// are searched again.
+void FindSupports(Body& rBody, std::span<const ObstacleView> rObstacles, const SolverSettings& rSettings,
+                  uint64_t rVersion);
 void Predict(Body& rBody, const glm::vec3& rGravity, float rSubstep);
 void SolveStretch(Body& rBody, float rAlphaTilde);
 void SolveShear(Body& rBody, float rAlphaTilde);

@@ -113,11 +113,11 @@ ObstacleShape::ObstacleShape(std::span<const glm::vec3> rVertices, std::span<con
   mMaxX += rSkirtRadius;
   mMaxZ += rSkirtRadius;
 
-  // Cells of half the typical triangle: a point's cell then holds about the two triangles of the
-  // quad under it, and a triangle lands in a handful of cells.
+  // Cells of a quarter of the typical triangle: a point's cell then mostly lies inside one quad and
+  // holds its two triangles, and a triangle lands in a few dozen cells.
   const double spanX = static_cast<double>(mMaxX) - mMinX;
   const double spanZ = static_cast<double>(mMaxZ) - mMinZ;
-  double cell = 0.5 * extentSum / static_cast<double>(mTriangles.size());
+  double cell = 0.25 * extentSum / static_cast<double>(mTriangles.size());
   cell = std::max({cell, std::sqrt(spanX * spanZ / kMaxCells), spanX / 4096.0, spanZ / 4096.0, 1e-6});
   for (;;) {
     mCellsX = std::max(1, static_cast<int>(std::ceil(spanX / cell)));

@@ -15,7 +15,7 @@ bool Finite(const glm::vec3& rValue) {
 
 std::string Number(float rValue) {
   char text[32];
-  std::snprintf(text, sizeof(text), "%g", static_cast<double>(rValue));
+  std::snprintf(text, sizeof(text), "%.4g", static_cast<double>(rValue));
   return text;
 }
 

@@ -19,15 +19,16 @@
 namespace clothsim {
 namespace {
 
-// Farther than this from the origin (metres) float positions are too coarse for centimetre cloth.
-constexpr float kMaxCoordinate = 1.0e5f;
+// Farther than this from the origin (metres) float positions are too coarse for millimetre contacts:
+// a float at 1 km has a step of 0.06 mm, and velocities are moves over a 2 ms substep.
+constexpr float kMaxCoordinate = 1.0e3f;
 // Sides above this are not cloth sheets but mistakes (and would overflow the index type).
 constexpr int kMaxGridSide = 4096;
 constexpr float kMaxStep = 0.25f;
 
 std::string Number(double rValue) {
   char text[32];
-  std::snprintf(text, sizeof(text), "%g", rValue);
+  std::snprintf(text, sizeof(text), "%.4g", rValue);
   return text;
 }
 
@@ -98,6 +99,8 @@ struct Solver::State {
   std::vector<std::unique_ptr<ObstacleSlot>> obstacles;
   // The obstacles one body's step sees; capacity kept at the obstacle count so Step never allocates.
   std::vector<ObstacleView> views;
+  // Changes with every change of the obstacles or the settings, so bodies search their supports anew.
+  uint64_t worldVersion = 1;
 
   Body* Find(BodyId rId) const {
     if (rId.IsNone() || rId.slot >= bodies.size()) return nullptr;
@@ -131,11 +134,11 @@ Status CheckOutput(const char* rWhere, const Body* rBody, size_t rSize) {
 }
 
 void RunStage(EStage rStage, Body& rBody, const SolverSettings& rSettings, std::span<const ObstacleView> rObstacles,
-              float rSubstep) {
+              uint64_t rVersion, float rSubstep) {
   const float inverseSquare = 1.0f / (rSubstep * rSubstep);
   const ClothMaterial& material = rBody.material;
   switch (rStage) {
-    case EStage::FindSupports: FindSupports(rBody, rObstacles, rSettings); break;
+    case EStage::FindSupports: FindSupports(rBody, rObstacles, rSettings, rVersion); break;
     case EStage::Predict: Predict(rBody, rSettings.gravity, rSubstep); break;
     case EStage::SolveStretch: SolveStretch(rBody, material.stretchCompliance * inverseSquare); break;
     case EStage::SolveShear: SolveShear(rBody, material.shearCompliance * inverseSquare); break;
@@ -160,6 +163,7 @@ Status Solver::SetSettings(const SolverSettings& rSettings) {
     }
   }
   mState->settings = rSettings;
+  ++mState->worldVersion;
   for (const auto& obstacle : mState->obstacles) {
     if (obstacle->alive && obstacle->shape.SkirtRadius() < rSettings.thickness) {
       obstacle->shape = ObstacleShape(obstacle->vertices, obstacle->indices, rSettings.thickness);
@@ -187,10 +191,10 @@ Status Solver::Step(float rDt) {
     for (const auto& obstacle : mState->obstacles) {
       if (obstacle->alive && obstacle->source != id) mState->views.push_back({&obstacle->shape, obstacle->stackLevel});
     }
-    RunStage(EStage::FindSupports, body, settings, mState->views, substep);
+    RunStage(EStage::FindSupports, body, settings, mState->views, mState->worldVersion, substep);
     for (int s = 0; s < settings.substeps; ++s) {
       for (auto stage = static_cast<int>(EStage::Predict); stage < static_cast<int>(EStage::Count); ++stage) {
-        RunStage(static_cast<EStage>(stage), body, settings, mState->views, substep);
+        RunStage(static_cast<EStage>(stage), body, settings, mState->views, mState->worldVersion, substep);
       }
     }
   }
@@ -329,6 +333,7 @@ Status Solver::SetPositions(BodyId rBody, std::span<const glm::vec3> rLocalPosit
       v[axis][slot] = 0.0f;
     }
   }
+  body->supportsValid = false;
   return Status::Ok();
 }
 
@@ -453,6 +458,7 @@ Result<ObstacleId> Solver::RegisterObstacle(const ObstacleDesc& rDesc) {
   entry.stackLevel = rDesc.stackLevel;
   entry.source = rDesc.source;
   mState->views.reserve(slots.size());
+  ++mState->worldVersion;
   return ObstacleId{static_cast<uint32_t>(slot), entry.generation};
 }
 
@@ -475,6 +481,7 @@ bool Solver::UnregisterObstacle(ObstacleId rObstacle) {
   ObstacleSlot* slot = mState->Find(rObstacle);
   if (slot == nullptr) return false;
   slot->alive = false;
+  ++mState->worldVersion;
   slot->shape = ObstacleShape();
   slot->vertices = {};
   slot->indices = {};

@@ -11,7 +11,13 @@ namespace clothsim {
 namespace {
 
 // The kernels stay out of line: inlined into their callers they lose what __restrict promises and
-// stop vectorising.
+// stop vectorising. On x86-64 each is also built for AVX2 and picked at load time by the CPU; the
+// AVX2 form computes the same bits (no FMA is enabled, and contraction is off), only 8 lanes wide.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__)
+#define CLOTHSIM_KERNEL [[gnu::noinline, gnu::target_clones("avx2", "default")]]
+#else
+#define CLOTHSIM_KERNEL [[gnu::noinline]]
+#endif
 //
 // Guards that keep a degenerate link (coincident particles, both ends fixed) at a zero correction
 // without a branch; far below any real length or inverse mass, so they never change a real result.
@@ -52,11 +58,11 @@ Particles PositionsOf(Body& rBody) {
   rZ[rB] -= fb * dz;
 }
 
-// Links from row runs: for each of rRuns runs starting rRunStep apart from rFirst, rCount links from
-// consecutive particles a to a + rOffset. The caller picks runs whose links share no particle, and
-// rCount <= rOffset so no run reads what it writes. Padding lanes either join two fixed padding
-// particles (w 0) or are masked off (rMask; nullptr: no mask).
-[[gnu::noinline]] void RunLinks(float* __restrict rX, float* __restrict rY, float* __restrict rZ, const float* __restrict rW,
+// Runs of links: for each of rRuns runs starting rRunStep apart from rFirst, rCount links from
+// consecutive particles a to a + rOffset. The caller picks runs whose links share no particle and
+// whose two ends lie in different blocks, so a run never reads what it writes. Padding lanes either
+// join two fixed padding particles (w 0) or are masked off (rMask; nullptr: no mask).
+CLOTHSIM_KERNEL void RunLinks(float* __restrict rX, float* __restrict rY, float* __restrict rZ, const float* __restrict rW,
               const float* __restrict rRest, const float* __restrict rMask, int rFirst, int rRunStep, int rRuns,
               int rCount, int rOffset, float rAlphaTilde) {
   for (int run = 0; run < rRuns; ++run) {
@@ -69,27 +75,7 @@ Particles PositionsOf(Body& rBody) {
   }
 }
 
-// Links along the rows of the whole padded grid in one loop: groups of G consecutive first particles
-// every S floats from rFirst, each linked to the particle kOffset further on; masked.
-template <int S, int G, int kOffset>
-[[gnu::noinline]] void GridRowLinks(float* __restrict rX, float* __restrict rY, float* __restrict rZ, const float* __restrict rW,
-                  const float* __restrict rRest, const float* __restrict rMask, int rFirst, int rGroups,
-                  float rAlphaTilde) {
-  for (int k = 0; k < rGroups; ++k) {
-    for (int j = 0; j < G; ++j) {
-      const int a = rFirst + k * S + j;
-      SolveLink(rX, rY, rZ, rW, a, a + kOffset, rRest[a], rMask[a], rAlphaTilde);
-    }
-  }
-}
-
-// The number of groups of a GridRowLinks walk whose every particle lies below rEnd.
-int GroupsBelow(int rFirst, int rStride, int rReach, int rEnd) {
-  const int last = rEnd - 1 - rReach;
-  return last < rFirst ? 0 : (last - rFirst) / rStride + 1;
-}
-
-[[gnu::noinline]] void PredictKernel(float* __restrict rPx, float* __restrict rPy, float* __restrict rPz, float* __restrict rQx,
+CLOTHSIM_KERNEL void PredictKernel(float* __restrict rPx, float* __restrict rPy, float* __restrict rPz, float* __restrict rQx,
                    float* __restrict rQy, float* __restrict rQz, float* __restrict rVx, float* __restrict rVy,
                    float* __restrict rVz, const float* __restrict rW, int rCount, glm::vec3 rGravityStep, float rStep) {
   for (int i = 0; i < rCount; ++i) {
@@ -113,7 +99,7 @@ struct ContactParams {
   float kineticFriction;
 };
 
-[[gnu::noinline]] void ContactKernel(float* __restrict rPx, float* __restrict rPy, float* __restrict rPz, float* __restrict rQx,
+CLOTHSIM_KERNEL void ContactKernel(float* __restrict rPx, float* __restrict rPy, float* __restrict rPz, float* __restrict rQx,
                    float* __restrict rQy, float* __restrict rQz, const float* __restrict rW,
                    const float* __restrict rSx, const float* __restrict rSy, const float* __restrict rSz,
                    const float* __restrict rSd, int rCount, ContactParams rParams) {
@@ -124,30 +110,27 @@ struct ContactParams {
     const float startHeight = nx * rQx[i] + ny * rQy[i] + nz * rQz[i];
     const float push = std::max(std::min(d, startHeight) - height, 0.0f) * free;
     const float lift = std::min(std::max(d - (height + push), 0.0f), rParams.maxLift) * free;
-    const float px = rPx[i] + nx * (push + lift);
-    const float py = rPy[i] + ny * (push + lift);
-    const float pz = rPz[i] + nz * (push + lift);
-    const float qx = rQx[i] + nx * lift;
-    const float qy = rQy[i] + ny * lift;
-    const float qz = rQz[i] + nz * lift;
-    // Friction on the move along the plane since the substep began: held when it is within the
-    // static cone of the push, else shortened by the kinetic share.
-    const float mx = px - qx, my = py - qy, mz = pz - qz;
-    const float along = nx * mx + ny * my + nz * mz;
-    const float tx = mx - nx * along, ty = my - ny * along, tz = mz - nz * along;
+    // Friction acts on the substep's move along the plane (push and lift run along the normal, so
+    // they leave it alone): held when it lies within the static cone of the push, else shortened by
+    // the kinetic share.
+    const float along = height - startHeight;
+    const float tx = rPx[i] - rQx[i] - nx * along;
+    const float ty = rPy[i] - rQy[i] - ny * along;
+    const float tz = rPz[i] - rQz[i] - nz * along;
     const float slide = __builtin_sqrtf(tx * tx + ty * ty + tz * tz);
     const float kinetic = std::min(rParams.kineticFriction * push / (slide + kTinyLength), 1.0f);
     const float keep = slide <= rParams.staticFriction * push ? 1.0f : kinetic;
-    rPx[i] = px - tx * keep;
-    rPy[i] = py - ty * keep;
-    rPz[i] = pz - tz * keep;
-    rQx[i] = qx;
-    rQy[i] = qy;
-    rQz[i] = qz;
+    const float normal = push + lift;
+    rPx[i] += nx * normal - tx * keep;
+    rPy[i] += ny * normal - ty * keep;
+    rPz[i] += nz * normal - tz * keep;
+    rQx[i] += nx * lift;
+    rQy[i] += ny * lift;
+    rQz[i] += nz * lift;
   }
 }
 
-[[gnu::noinline]] void VelocityKernel(const float* __restrict rPx, const float* __restrict rPy, const float* __restrict rPz,
+CLOTHSIM_KERNEL void VelocityKernel(const float* __restrict rPx, const float* __restrict rPy, const float* __restrict rPz,
                     const float* __restrict rQx, const float* __restrict rQy, const float* __restrict rQz,
                     float* __restrict rVx, float* __restrict rVy, float* __restrict rVz, int rCount, float rKeep) {
   for (int i = 0; i < rCount; ++i) {
@@ -157,8 +140,8 @@ struct ContactParams {
   }
 }
 
-// Links from every grid row r of one residue (mod 4) to row r + rReach, as one run between two row
-// groups: the first stored row of the run, the stored row of its partner, and the run's row count.
+// The stored rows of the links from every grid row r of one residue (mod 4) to row r + rReach: the
+// first stored row, its partner's, and how many rows.
 struct GroupRun {
   int first = 0;
   int partner = 0;
@@ -175,40 +158,60 @@ GroupRun RunOf(const Body& rBody, int rResidue, int rReach) {
   return run;
 }
 
-}  // namespace
-
-void Predict(Body& rBody, const glm::vec3& rGravity, float rSubstep) {
-  PredictKernel(rBody.Hot(EHot::Px), rBody.Hot(EHot::Py), rBody.Hot(EHot::Pz), rBody.Hot(EHot::Qx),
-                rBody.Hot(EHot::Qy), rBody.Hot(EHot::Qz), rBody.Hot(EHot::Vx), rBody.Hot(EHot::Vy),
-                rBody.Hot(EHot::Vz), rBody.Hot(EHot::W), rBody.PaddedCount(), rGravity * rSubstep, rSubstep);
+// Where column c + rShift lies from column c, for c in column group rGroup: the offset in the hot
+// arrays between the two particles of one row.
+int ColumnOffset(const Body& rBody, int rGroup, int rShift) {
+  const int target = rGroup + rShift;
+  const int group = (target % 4 + 4) % 4;
+  const int entry = target < 0 ? -1 : target / 4;
+  return (group - rGroup) * rBody.groupStride + entry;
 }
 
-// Links between rows in one of their three shapes, for the rows of one residue: straight down the
-// column (shift 0), to the next column (+1) or to the previous one (-1). The run covers whole stored
-// rows, padding included; the previous-column run starts one lane late so its reads never overlap
-// its writes.
+// Links from rows r of one residue to rows r + rReach, at column c + rShift (-1, 0, +1): one loop per
+// run of column groups that share the partner offset.
 void BetweenRows(Body& rBody, EHot rRest, const float* rMask, int rResidue, int rReach, int rShift,
                  float rAlphaTilde) {
   const GroupRun run = RunOf(rBody, rResidue, rReach);
   if (run.rows == 0) return;
   const Particles p = PositionsOf(rBody);
-  const int pitch = rBody.pitch;
-  const int skip = rShift < 0 ? 1 : 0;
-  RunLinks(p.x, p.y, p.z, p.w, rBody.Hot(rRest), rMask, run.first * pitch + skip, 0, 1, run.rows * pitch - skip,
-           (run.partner - run.first) * pitch + rShift, rAlphaTilde);
+  const float* rest = rBody.Hot(rRest);
+  const int stride = rBody.groupStride;
+  const int rowOffset = (run.partner - run.first) * rBody.groupColumns;
+  const int count = run.rows * rBody.groupColumns;
+  const int start = run.first * rBody.groupColumns;
+  // Column groups [from, to) share one offset; the group that wraps round to the next or previous
+  // entry of its row gets its own loop.
+  int from = 0;
+  while (from < 4) {
+    const int offset = ColumnOffset(rBody, from, rShift);
+    int to = from + 1;
+    while (to < 4 && ColumnOffset(rBody, to, rShift) == offset) ++to;
+    RunLinks(p.x, p.y, p.z, p.w, rest, rMask, from * stride + start, stride, to - from, count, offset + rowOffset,
+             rAlphaTilde);
+    from = to;
+  }
 }
 
-// Edges between rows: rows r = 0, 2 (mod 4) with r + 1, then r = 1, 3 (mod 4); edges along rows: the
-// even columns' edges over the whole grid, then the odd ones'.
+// Links along rows, from the columns of group rGroup to column c + rReach, over every row.
+void AlongRows(Body& rBody, EHot rRest, EHot rMask, int rGroup, int rReach, float rAlphaTilde) {
+  const Particles p = PositionsOf(rBody);
+  RunLinks(p.x, p.y, p.z, p.w, rBody.Hot(rRest), rBody.Hot(rMask), rGroup * rBody.groupStride, 0, 1,
+           rBody.rows * rBody.groupColumns, ColumnOffset(rBody, rGroup, rReach), rAlphaTilde);
+}
+
+}  // namespace
+
+void Predict(Body& rBody, const glm::vec3& rGravity, float rSubstep) {
+  PredictKernel(rBody.Hot(EHot::Px), rBody.Hot(EHot::Py), rBody.Hot(EHot::Pz), rBody.Hot(EHot::Qx),
+                rBody.Hot(EHot::Qy), rBody.Hot(EHot::Qz), rBody.Hot(EHot::Vx), rBody.Hot(EHot::Vy),
+                rBody.Hot(EHot::Vz), rBody.Hot(EHot::W), rBody.SlotCount(), rGravity * rSubstep, rSubstep);
+}
+
+// Edges between rows: rows r = 0, 2 (mod 4) with r + 1, then r = 1, 3 (mod 4); edges along rows:
+// columns c = 0, 2 (mod 4) with c + 1, then c = 1, 3 (mod 4).
 void SolveStretch(Body& rBody, float rAlphaTilde) {
   for (int residue : {0, 2, 1, 3}) BetweenRows(rBody, EHot::RestColumn, nullptr, residue, 1, 0, rAlphaTilde);
-  const Particles p = PositionsOf(rBody);
-  const float* restRow = rBody.Hot(EHot::RestRow);
-  const float* maskRow = rBody.Hot(EHot::MaskRow);
-  const int end = rBody.PaddedCount();
-  for (int parity = 0; parity < 2; ++parity) {
-    GridRowLinks<2, 1, 1>(p.x, p.y, p.z, p.w, restRow, maskRow, parity, GroupsBelow(parity, 2, 1, end), rAlphaTilde);
-  }
+  for (int group : {0, 2, 1, 3}) AlongRows(rBody, EHot::RestRow, EHot::MaskRow, group, 1, rAlphaTilde);
 }
 
 // Both diagonals of every cell, in the colours of the edges between rows.
@@ -220,17 +223,10 @@ void SolveShear(Body& rBody, float rAlphaTilde) {
 }
 
 // Skip-one links, which resist folding across a particle. Between rows: rows r = 0, 1 (mod 4) with
-// r + 2, then r = 2, 3 (mod 4); along rows: columns c = 0, 1 (mod 4) with c + 2, then c = 2, 3 (mod 4),
-// over the whole grid.
+// r + 2, then r = 2, 3 (mod 4); along rows: columns c = 0, 1 (mod 4) with c + 2, then c = 2, 3 (mod 4).
 void SolveBend(Body& rBody, float rAlphaTilde) {
   for (int residue : {0, 1, 2, 3}) BetweenRows(rBody, EHot::RestBendColumn, nullptr, residue, 2, 0, rAlphaTilde);
-  const Particles p = PositionsOf(rBody);
-  const float* restRow = rBody.Hot(EHot::RestBendRow);
-  const float* maskRow = rBody.Hot(EHot::MaskBendRow);
-  const int end = rBody.PaddedCount();
-  for (int group = 0; group < 4; group += 2) {
-    GridRowLinks<4, 2, 2>(p.x, p.y, p.z, p.w, restRow, maskRow, group, GroupsBelow(group, 4, 3, end), rAlphaTilde);
-  }
+  for (int group : {0, 1, 2, 3}) AlongRows(rBody, EHot::RestBendRow, EHot::MaskBendRow, group, 2, rAlphaTilde);
 }
 
 // One-sided support planes. A particle below its plane is first put back as far as it came in during
@@ -240,7 +236,7 @@ void SolveBend(Body& rBody, float rAlphaTilde) {
 void SolveContacts(Body& rBody, float rMaxLift) {
   ContactKernel(rBody.Hot(EHot::Px), rBody.Hot(EHot::Py), rBody.Hot(EHot::Pz), rBody.Hot(EHot::Qx),
                 rBody.Hot(EHot::Qy), rBody.Hot(EHot::Qz), rBody.Hot(EHot::W), rBody.Hot(EHot::Sx),
-                rBody.Hot(EHot::Sy), rBody.Hot(EHot::Sz), rBody.Hot(EHot::Sd), rBody.PaddedCount(),
+                rBody.Hot(EHot::Sy), rBody.Hot(EHot::Sz), rBody.Hot(EHot::Sd), rBody.SlotCount(),
                 {rMaxLift, rBody.material.staticFriction, rBody.material.kineticFriction});
 }
 
@@ -249,7 +245,7 @@ void UpdateVelocities(Body& rBody, float rSubstep) {
   const float keep = std::max(1.0f - rBody.material.damping * rSubstep, 0.0f) / rSubstep;
   VelocityKernel(rBody.Hot(EHot::Px), rBody.Hot(EHot::Py), rBody.Hot(EHot::Pz), rBody.Hot(EHot::Qx),
                  rBody.Hot(EHot::Qy), rBody.Hot(EHot::Qz), rBody.Hot(EHot::Vx), rBody.Hot(EHot::Vy),
-                 rBody.Hot(EHot::Vz), rBody.PaddedCount(), keep);
+                 rBody.Hot(EHot::Vz), rBody.SlotCount(), keep);
 }
 
 }  // namespace clothsim
