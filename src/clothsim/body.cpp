@@ -177,7 +177,7 @@ void FindSupports(Body& rBody, std::span<const ObstacleView> rObstacles, const S
       int particleLevel = 0;
       const auto consider = [&](const ObstacleView& rView) {
         SupportPlane plane;
-        if (rView.shape->SupportAt(px[i], pz[i], thickness, plane) && plane.top > best.top) {
+        if (rView.shape->SupportAt(px[i], pz[i], plane) && plane.top > best.top) {
           best = plane;
           particleLevel = rView.stackLevel + 1;
         }

@@ -114,5 +114,6 @@ void SolveShear(Body& rBody, float rAlphaTilde);
 void SolveBend(Body& rBody, float rAlphaTilde);
 void SolveContacts(Body& rBody, float rMaxLift);
 void UpdateVelocities(Body& rBody, float rSubstep);
+void DampRelative(Body& rBody, float rShare);
 
 }  // namespace clothsim

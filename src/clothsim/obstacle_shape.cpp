@@ -30,6 +30,14 @@ void EdgeFunction(const glm::vec3& rA, const glm::vec3& rB, float rSign, float& 
   rEc = -(rEx * rA.x + rEz * rA.z);
 }
 
+// The skirt over a border edge rHeight above the floor: a circle of radius t about the edge down to
+// 45 degrees (t / sqrt 2 out, t / sqrt 2 up), then a straight 45-degree ramp that meets the edge's own
+// height t * sqrt 2 out and the floor rHeight further.
+constexpr float kHalfRoot2 = 0.70710678f;
+constexpr float kRoot2 = 1.41421356f;
+
+float SkirtReach(float rHeight, float rThickness) { return rThickness * kRoot2 + std::max(rHeight, 0.0f); }
+
 uint64_t EdgeKey(uint32_t rA, uint32_t rB) {
   return rA < rB ? (uint64_t{rA} << 32) | rB : (uint64_t{rB} << 32) | rA;
 }
@@ -37,8 +45,8 @@ uint64_t EdgeKey(uint32_t rA, uint32_t rB) {
 }  // namespace
 
 ObstacleShape::ObstacleShape(std::span<const glm::vec3> rVertices, std::span<const uint32_t> rIndices,
-                             float rSkirtRadius)
-    : mSkirtRadius(rSkirtRadius) {
+                             float rThickness, float rFloor)
+    : mThickness(rThickness), mFloor(rFloor) {
   std::vector<Box> triangleBoxes;
   std::vector<uint64_t> edgeKeys;
   mTriangles.reserve(rIndices.size() / 3);
@@ -83,6 +91,7 @@ ObstacleShape::ObstacleShape(std::span<const glm::vec3> rVertices, std::span<con
   // The border: edges that only one kept triangle uses, in a fixed (sorted) order.
   std::sort(edgeKeys.begin(), edgeKeys.end());
   std::vector<Box> edgeBoxes;
+  float skirtReach = 0.0f;
   for (size_t k = 0; k < edgeKeys.size();) {
     size_t same = k + 1;
     while (same < edgeKeys.size() && edgeKeys[same] == edgeKeys[k]) ++same;
@@ -92,8 +101,11 @@ ObstacleShape::ObstacleShape(std::span<const glm::vec3> rVertices, std::span<con
       const glm::vec3 e = b - a;
       const float lengthXZ2 = e.x * e.x + e.z * e.z;
       mEdges.push_back({a.x, a.y, a.z, e.x, e.y, e.z, lengthXZ2 > 0.0f ? 1.0f / lengthXZ2 : 0.0f});
-      edgeBoxes.push_back({std::min(a.x, b.x) - rSkirtRadius, std::min(a.z, b.z) - rSkirtRadius,
-                           std::max(a.x, b.x) + rSkirtRadius, std::max(a.z, b.z) + rSkirtRadius});
+      // The skirt reaches out until its 45-degree ramp has come down to the floor.
+      const float reach = SkirtReach(std::max(a.y, b.y) - rFloor, rThickness);
+      skirtReach = std::max(skirtReach, reach);
+      edgeBoxes.push_back({std::min(a.x, b.x) - reach, std::min(a.z, b.z) - reach, std::max(a.x, b.x) + reach,
+                           std::max(a.z, b.z) + reach});
     }
     k = same;
   }
@@ -108,10 +120,10 @@ ObstacleShape::ObstacleShape(std::span<const glm::vec3> rVertices, std::span<con
     mMaxX = std::max(mMaxX, box.maxX);
     mMaxZ = std::max(mMaxZ, box.maxZ);
   }
-  mMinX -= rSkirtRadius;
-  mMinZ -= rSkirtRadius;
-  mMaxX += rSkirtRadius;
-  mMaxZ += rSkirtRadius;
+  mMinX -= skirtReach;
+  mMinZ -= skirtReach;
+  mMaxX += skirtReach;
+  mMaxZ += skirtReach;
 
   // Cells of a quarter of the typical triangle: a point's cell then mostly lies inside one quad and
   // holds its two triangles, and a triangle lands in a few dozen cells.
@@ -173,10 +185,11 @@ int ObstacleShape::CellOf(float rX, float rZ) const {
   return cz * mCellsX + cx;
 }
 
-bool ObstacleShape::SupportAt(float rX, float rZ, float rThickness, SupportPlane& rOut) const {
+bool ObstacleShape::SupportAt(float rX, float rZ, SupportPlane& rOut) const {
   const int cell = CellOf(rX, rZ);
   if (cell < 0) return false;
   const auto k = static_cast<size_t>(cell);
+  const float thickness = mThickness;
   bool found = false;
   for (uint32_t item = mTriangleBins.start[k]; item < mTriangleBins.start[k + 1]; ++item) {
     const Triangle& tri = mTriangles[mTriangleBins.items[item]];
@@ -184,29 +197,39 @@ bool ObstacleShape::SupportAt(float rX, float rZ, float rThickness, SupportPlane
     const float e1 = tri.ex[1] * rX + tri.ez[1] * rZ + tri.ec[1];
     const float e2 = tri.ex[2] * rX + tri.ez[2] * rZ + tri.ec[2];
     if (e0 < -kEdgeTolerance || e1 < -kEdgeTolerance || e2 < -kEdgeTolerance) continue;
-    const float top = tri.hx * rX + tri.hz * rZ + tri.hc + rThickness;
+    const float top = tri.hx * rX + tri.hz * rZ + tri.hc + thickness;
     if (found && !(top > rOut.top)) continue;
     // The triangle's plane raised so that a point straight above it clears it by a whole thickness:
     // n.(p - p0) = ny * height gap.
-    rOut = {tri.nx, tri.ny, tri.nz, tri.nd + rThickness * tri.ny, top};
+    rOut = {tri.nx, tri.ny, tri.nz, tri.nd + thickness * tri.ny, top};
     found = true;
   }
-  const float radius2 = rThickness * rThickness;
+  const float roundEnd = thickness * kHalfRoot2;
   for (uint32_t item = mEdgeBins.start[k]; item < mEdgeBins.start[k + 1]; ++item) {
     const Edge& edge = mEdges[mEdgeBins.items[item]];
     const float u =
         std::clamp(((rX - edge.ax) * edge.ex + (rZ - edge.az) * edge.ez) * edge.invLengthXZ2, 0.0f, 1.0f);
     const float qx = edge.ax + u * edge.ex, qy = edge.ay + u * edge.ey, qz = edge.az + u * edge.ez;
     const float dx = rX - qx, dz = rZ - qz;
-    const float off2 = dx * dx + dz * dz;
-    if (!(off2 < radius2)) continue;
-    const float rise = std::sqrt(radius2 - off2);
-    const float top = qy + rise;
-    if (found && !(top > rOut.top)) continue;
-    // The skirt's tangent plane at the point above (x, z): its normal runs from the edge to that point,
-    // which lies exactly rThickness from the edge.
-    const float inverse = 1.0f / rThickness;
-    const float nx = dx * inverse, ny = rise * inverse, nz = dz * inverse;
+    const float off = std::sqrt(dx * dx + dz * dz);
+    // On the round the normal runs from the edge to the point above (x, z); on the ramp it leans
+    // out at 45 degrees. Straight above the edge it points up.
+    float top, nx, ny, nz;
+    if (off <= roundEnd) {
+      const float rise = std::sqrt(thickness * thickness - off * off);
+      top = qy + rise;
+      const float inverse = 1.0f / thickness;
+      nx = dx * inverse;
+      ny = rise * inverse;
+      nz = dz * inverse;
+    } else {
+      top = qy + thickness * kRoot2 - off;
+      const float inverse = kHalfRoot2 / off;
+      nx = dx * inverse;
+      ny = kHalfRoot2;
+      nz = dz * inverse;
+    }
+    if (!(top > mFloor) || (found && !(top > rOut.top))) continue;
     rOut = {nx, ny, nz, nx * rX + ny * top + nz * rZ, top};
     found = true;
   }

@@ -5,9 +5,11 @@
 // sheet spread later lies over the earlier ones).
 //
 // Cloth rests a whole thickness over the mesh (half its own, half the obstacle's). Around the open
-// border of the mesh the support does not drop off a cliff: it rounds down over a quarter circle of
-// radius `thickness` (the obstacle sheet's edge as a cylinder), so a particle at the border feels a
-// smooth slope, never a height that flips with a hair's move (which made edges buzz).
+// border of the mesh the support does not drop off a cliff: it rounds over the edge (a circle of
+// radius `thickness` about it) until it slopes at 45 degrees, then runs down at 45 degrees until it
+// meets the floor (the lowest rest height cloth can have: the surface's). So a particle at a border,
+// even one of a tall stack, feels a continuous slope, never a height that flips with a hair's move
+// (which made edges buzz), and cloth drapes over a stack's edge the way it does over a step.
 #pragma once
 
 #include <cstdint>
@@ -29,13 +31,16 @@ class ObstacleShape {
  public:
   ObstacleShape() = default;
   // rVertices in world space; rIndices three per triangle, every index below rVertices.size() (the
-  // solver has checked both). Border edges are binned for skirts up to rSkirtRadius wide.
-  ObstacleShape(std::span<const glm::vec3> rVertices, std::span<const uint32_t> rIndices, float rSkirtRadius);
+  // solver has checked both). rThickness is the cloth's, rFloor the height where the skirts end.
+  ObstacleShape(std::span<const glm::vec3> rVertices, std::span<const uint32_t> rIndices, float rThickness,
+                float rFloor);
 
-  // The highest support the mesh gives a particle at (rX, rZ) whose centre must keep rThickness
-  // (<= SkirtRadius()) from the mesh; false when the point is off the mesh and its skirt.
-  bool SupportAt(float rX, float rZ, float rThickness, SupportPlane& rOut) const;
-  float SkirtRadius() const { return mSkirtRadius; }
+  // The highest support the mesh gives a particle at (rX, rZ); false when the point is off the mesh
+  // and its skirt.
+  bool SupportAt(float rX, float rZ, SupportPlane& rOut) const;
+  // What the shape was built for: a change of either needs a new shape.
+  float Thickness() const { return mThickness; }
+  float Floor() const { return mFloor; }
   int TriangleCount() const { return static_cast<int>(mTriangles.size()); }
   int BorderEdgeCount() const { return static_cast<int>(mEdges.size()); }
 
@@ -72,7 +77,8 @@ class ObstacleShape {
   std::vector<Edge> mEdges;
   Bins mTriangleBins;
   Bins mEdgeBins;
-  float mSkirtRadius = 0.0f;
+  float mThickness = 0.0f;
+  float mFloor = 0.0f;
   float mMinX = 0.0f, mMinZ = 0.0f, mMaxX = 0.0f, mMaxZ = 0.0f;
   float mInvCell = 1.0f;
   int mCellsX = 0, mCellsZ = 0;

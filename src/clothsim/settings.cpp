@@ -57,6 +57,7 @@ Status ValidateMaterial(const ClothMaterial& rMaterial) {
       {"material.shearCompliance", rMaterial.shearCompliance},
       {"material.bendCompliance", rMaterial.bendCompliance},
       {"material.damping", rMaterial.damping},
+      {"material.internalDamping", rMaterial.internalDamping},
       {"material.staticFriction", rMaterial.staticFriction},
       {"material.kineticFriction", rMaterial.kineticFriction},
   };

@@ -36,6 +36,10 @@ struct ClothMaterial {
   float bendCompliance = 0.02f;    // skip-one links across two cells
   // Explicit velocity damping, 1/s: each second of free flight keeps about e^-damping of the speed.
   float damping = 1.0f;
+  // Internal friction, 1/s: how fast the velocities of neighbouring particles draw together (along
+  // the grid's edges, once per step). It calms a sheet's own vibrations (a strip hanging over an edge)
+  // and leaves its motion as a whole alone.
+  float internalDamping = 35.0f;
   // Coulomb friction against the surface and obstacles, position based: a particle stays put while its
   // sideways move is below staticFriction times the push that holds it up; kineticFriction slows it.
   float staticFriction = 0.6f;

@@ -71,6 +71,9 @@ Status CheckPositions(const char* rWhere, const char* rWhat, std::span<const glm
   return Status::Ok();
 }
 
+// The lowest a particle's centre rests: half a thickness over the work surface.
+float FloorHeight(const SolverSettings& rSettings) { return rSettings.surfaceHeight + 0.5f * rSettings.thickness; }
+
 void HashBytes(uint64_t& rHash, const void* rData, size_t rSize) {
   const auto* bytes = static_cast<const unsigned char*>(rData);
   for (size_t i = 0; i < rSize; ++i) {
@@ -134,17 +137,20 @@ Status CheckOutput(const char* rWhere, const Body* rBody, size_t rSize) {
 }
 
 void RunStage(EStage rStage, Body& rBody, const SolverSettings& rSettings, std::span<const ObstacleView> rObstacles,
-              uint64_t rVersion, float rSubstep) {
+              uint64_t rVersion, float rSubstep, float rStep) {
   const float inverseSquare = 1.0f / (rSubstep * rSubstep);
   const ClothMaterial& material = rBody.material;
   switch (rStage) {
     case EStage::FindSupports: FindSupports(rBody, rObstacles, rSettings, rVersion); break;
     case EStage::Predict: Predict(rBody, rSettings.gravity, rSubstep); break;
-    case EStage::SolveStretch: SolveStretch(rBody, material.stretchCompliance * inverseSquare); break;
+    case EStage::SolveStretch:
+    case EStage::RestoreStretch: SolveStretch(rBody, material.stretchCompliance * inverseSquare); break;
     case EStage::SolveShear: SolveShear(rBody, material.shearCompliance * inverseSquare); break;
     case EStage::SolveBend: SolveBend(rBody, material.bendCompliance * inverseSquare); break;
     case EStage::SolveContacts: SolveContacts(rBody, rSettings.maxDepenetrationSpeed * rSubstep); break;
     case EStage::UpdateVelocities: UpdateVelocities(rBody, rSubstep); break;
+    // The share of neighbours' velocity difference removed over the step: 1 - e^(-rate * dt).
+    case EStage::DampRelative: DampRelative(rBody, 1.0f - std::exp(-material.internalDamping * rStep)); break;
     case EStage::Count: break;
   }
 }
@@ -165,8 +171,9 @@ Status Solver::SetSettings(const SolverSettings& rSettings) {
   mState->settings = rSettings;
   ++mState->worldVersion;
   for (const auto& obstacle : mState->obstacles) {
-    if (obstacle->alive && obstacle->shape.SkirtRadius() < rSettings.thickness) {
-      obstacle->shape = ObstacleShape(obstacle->vertices, obstacle->indices, rSettings.thickness);
+    if (obstacle->alive && (obstacle->shape.Thickness() != rSettings.thickness ||
+                            obstacle->shape.Floor() != FloorHeight(rSettings))) {
+      obstacle->shape = ObstacleShape(obstacle->vertices, obstacle->indices, rSettings.thickness, FloorHeight(rSettings));
     }
   }
   return Status::Ok();
@@ -191,12 +198,16 @@ Status Solver::Step(float rDt) {
     for (const auto& obstacle : mState->obstacles) {
       if (obstacle->alive && obstacle->source != id) mState->views.push_back({&obstacle->shape, obstacle->stackLevel});
     }
-    RunStage(EStage::FindSupports, body, settings, mState->views, mState->worldVersion, substep);
+    const auto run = [&](EStage rStage) {
+      RunStage(rStage, body, settings, mState->views, mState->worldVersion, substep, rDt);
+    };
+    run(EStage::FindSupports);
     for (int s = 0; s < settings.substeps; ++s) {
-      for (auto stage = static_cast<int>(EStage::Predict); stage < static_cast<int>(EStage::Count); ++stage) {
-        RunStage(static_cast<EStage>(stage), body, settings, mState->views, mState->worldVersion, substep);
+      for (auto stage = static_cast<int>(EStage::Predict); stage <= static_cast<int>(EStage::UpdateVelocities); ++stage) {
+        run(static_cast<EStage>(stage));
       }
     }
+    run(EStage::DampRelative);
   }
   return Status::Ok();
 }
@@ -454,7 +465,8 @@ Result<ObstacleId> Solver::RegisterObstacle(const ObstacleDesc& rDesc) {
   entry.alive = true;
   entry.vertices = std::move(world);
   entry.indices.assign(rDesc.indices.begin(), rDesc.indices.end());
-  entry.shape = ObstacleShape(entry.vertices, entry.indices, mState->settings.thickness);
+  entry.shape =
+      ObstacleShape(entry.vertices, entry.indices, mState->settings.thickness, FloorHeight(mState->settings));
   entry.stackLevel = rDesc.stackLevel;
   entry.source = rDesc.source;
   mState->views.reserve(slots.size());

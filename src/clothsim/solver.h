@@ -26,7 +26,8 @@
 
 namespace clothsim {
 
-// The stages of one step, in the order they run: FindSupports once, the rest once per substep.
+// The stages of one step, in the order they run: FindSupports once, Predict to UpdateVelocities once
+// per substep, DampRelative once at the end.
 enum class EStage : uint8_t {
   FindSupports,      // the surface or the obstacle triangle under each particle
   Predict,           // gravity, then move by the velocity
@@ -34,7 +35,9 @@ enum class EStage : uint8_t {
   SolveShear,        // both diagonals of each cell
   SolveBend,         // skip-one links along rows and columns
   SolveContacts,     // support planes, clamped lift-out, friction
+  RestoreStretch,    // the grid edges once more: what the contacts pushed is pulled back into length
   UpdateVelocities,  // velocity from the substep's move, explicit damping
+  DampRelative,      // internal friction: neighbours' velocities draw together
   Count
 };
 

@@ -14,7 +14,7 @@ namespace {
 // stop vectorising. On x86-64 each is also built for AVX2 and picked at load time by the CPU; the
 // AVX2 form computes the same bits (no FMA is enabled, and contraction is off), only 8 lanes wide.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__)
-#define CLOTHSIM_KERNEL [[gnu::noinline, gnu::target_clones("avx2", "default")]]
+#define CLOTHSIM_KERNEL [[gnu::noinline, gnu::target_clones("avx512f", "avx2", "default")]]
 #else
 #define CLOTHSIM_KERNEL [[gnu::noinline]]
 #endif
@@ -71,6 +71,34 @@ CLOTHSIM_KERNEL void RunLinks(float* __restrict rX, float* __restrict rY, float*
       for (int a = first; a < first + rCount; ++a) SolveLink(rX, rY, rZ, rW, a, a + rOffset, rRest[a], rMask[a], rAlphaTilde);
     } else {
       for (int a = first; a < first + rCount; ++a) SolveLink(rX, rY, rZ, rW, a, a + rOffset, rRest[a], 1.0f, rAlphaTilde);
+    }
+  }
+}
+
+// Draws the velocities of particles a and b together by rShare of their difference, mass-weighted.
+[[gnu::always_inline]] inline void DampLink(float* __restrict rVx, float* __restrict rVy, float* __restrict rVz,
+                                            const float* __restrict rW, int rA, int rB, float rShare) {
+  const float wa = rW[rA], wb = rW[rB];
+  const float share = rShare / (wa + wb + kTinyWeight);
+  const float dx = rVx[rB] - rVx[rA], dy = rVy[rB] - rVy[rA], dz = rVz[rB] - rVz[rA];
+  rVx[rA] += wa * share * dx;
+  rVy[rA] += wa * share * dy;
+  rVz[rA] += wa * share * dz;
+  rVx[rB] -= wb * share * dx;
+  rVy[rB] -= wb * share * dy;
+  rVz[rB] -= wb * share * dz;
+}
+
+// Relative velocity damping along runs of links laid out as for RunLinks.
+CLOTHSIM_KERNEL void DampKernel(float* __restrict rVx, float* __restrict rVy, float* __restrict rVz,
+                                const float* __restrict rW, const float* __restrict rMask, int rFirst, int rRunStep,
+                                int rRuns, int rCount, int rOffset, float rShare) {
+  for (int run = 0; run < rRuns; ++run) {
+    const int first = rFirst + run * rRunStep;
+    if (rMask != nullptr) {
+      for (int a = first; a < first + rCount; ++a) DampLink(rVx, rVy, rVz, rW, a, a + rOffset, rMask[a] * rShare);
+    } else {
+      for (int a = first; a < first + rCount; ++a) DampLink(rVx, rVy, rVz, rW, a, a + rOffset, rShare);
     }
   }
 }
@@ -167,14 +195,13 @@ int ColumnOffset(const Body& rBody, int rGroup, int rShift) {
   return (group - rGroup) * rBody.groupStride + entry;
 }
 
-// Links from rows r of one residue to rows r + rReach, at column c + rShift (-1, 0, +1): one loop per
-// run of column groups that share the partner offset.
-void BetweenRows(Body& rBody, EHot rRest, const float* rMask, int rResidue, int rReach, int rShift,
-                 float rAlphaTilde) {
+// Links from rows r of one residue to rows r + rReach, at column c + rShift (-1, 0, +1): one run per
+// span of column groups that share the partner offset, handed to rRun(first, run step, runs, count,
+// offset) of a kernel.
+template <class TRun>
+void BetweenRows(const Body& rBody, int rResidue, int rReach, int rShift, const TRun& rRun) {
   const GroupRun run = RunOf(rBody, rResidue, rReach);
   if (run.rows == 0) return;
-  const Particles p = PositionsOf(rBody);
-  const float* rest = rBody.Hot(rRest);
   const int stride = rBody.groupStride;
   const int rowOffset = (run.partner - run.first) * rBody.groupColumns;
   const int count = run.rows * rBody.groupColumns;
@@ -186,17 +213,24 @@ void BetweenRows(Body& rBody, EHot rRest, const float* rMask, int rResidue, int 
     const int offset = ColumnOffset(rBody, from, rShift);
     int to = from + 1;
     while (to < 4 && ColumnOffset(rBody, to, rShift) == offset) ++to;
-    RunLinks(p.x, p.y, p.z, p.w, rest, rMask, from * stride + start, stride, to - from, count, offset + rowOffset,
-             rAlphaTilde);
+    rRun(from * stride + start, stride, to - from, count, offset + rowOffset);
     from = to;
   }
 }
 
 // Links along rows, from the columns of group rGroup to column c + rReach, over every row.
-void AlongRows(Body& rBody, EHot rRest, EHot rMask, int rGroup, int rReach, float rAlphaTilde) {
+template <class TRun>
+void AlongRows(const Body& rBody, int rGroup, int rReach, const TRun& rRun) {
+  rRun(rGroup * rBody.groupStride, 0, 1, rBody.rows * rBody.groupColumns, ColumnOffset(rBody, rGroup, rReach));
+}
+
+// A run of distance links of one family (its rest lengths and mask) on the body's positions.
+auto DistanceRun(Body& rBody, EHot rRest, const float* rMask, float rAlphaTilde) {
   const Particles p = PositionsOf(rBody);
-  RunLinks(p.x, p.y, p.z, p.w, rBody.Hot(rRest), rBody.Hot(rMask), rGroup * rBody.groupStride, 0, 1,
-           rBody.rows * rBody.groupColumns, ColumnOffset(rBody, rGroup, rReach), rAlphaTilde);
+  const float* rest = rBody.Hot(rRest);
+  return [=](int rFirst, int rRunStep, int rRuns, int rCount, int rOffset) {
+    RunLinks(p.x, p.y, p.z, p.w, rest, rMask, rFirst, rRunStep, rRuns, rCount, rOffset, rAlphaTilde);
+  };
 }
 
 }  // namespace
@@ -210,23 +244,48 @@ void Predict(Body& rBody, const glm::vec3& rGravity, float rSubstep) {
 // Edges between rows: rows r = 0, 2 (mod 4) with r + 1, then r = 1, 3 (mod 4); edges along rows:
 // columns c = 0, 2 (mod 4) with c + 1, then c = 1, 3 (mod 4).
 void SolveStretch(Body& rBody, float rAlphaTilde) {
-  for (int residue : {0, 2, 1, 3}) BetweenRows(rBody, EHot::RestColumn, nullptr, residue, 1, 0, rAlphaTilde);
-  for (int group : {0, 2, 1, 3}) AlongRows(rBody, EHot::RestRow, EHot::MaskRow, group, 1, rAlphaTilde);
+  const auto columns = DistanceRun(rBody, EHot::RestColumn, nullptr, rAlphaTilde);
+  for (int residue : {0, 2, 1, 3}) BetweenRows(rBody, residue, 1, 0, columns);
+  const auto rows = DistanceRun(rBody, EHot::RestRow, rBody.Hot(EHot::MaskRow), rAlphaTilde);
+  for (int group : {0, 2, 1, 3}) AlongRows(rBody, group, 1, rows);
 }
 
 // Both diagonals of every cell, in the colours of the edges between rows.
 void SolveShear(Body& rBody, float rAlphaTilde) {
-  const float* maskDiagonal = rBody.Hot(EHot::MaskDiagonal);
-  const float* maskAnti = rBody.Hot(EHot::MaskAntiDiagonal);
-  for (int residue : {0, 2, 1, 3}) BetweenRows(rBody, EHot::RestDiagonal, maskDiagonal, residue, 1, 1, rAlphaTilde);
-  for (int residue : {0, 2, 1, 3}) BetweenRows(rBody, EHot::RestAntiDiagonal, maskAnti, residue, 1, -1, rAlphaTilde);
+  const auto diagonals = DistanceRun(rBody, EHot::RestDiagonal, rBody.Hot(EHot::MaskDiagonal), rAlphaTilde);
+  for (int residue : {0, 2, 1, 3}) BetweenRows(rBody, residue, 1, 1, diagonals);
+  const auto antiDiagonals = DistanceRun(rBody, EHot::RestAntiDiagonal, rBody.Hot(EHot::MaskAntiDiagonal), rAlphaTilde);
+  for (int residue : {0, 2, 1, 3}) BetweenRows(rBody, residue, 1, -1, antiDiagonals);
 }
 
 // Skip-one links, which resist folding across a particle. Between rows: rows r = 0, 1 (mod 4) with
 // r + 2, then r = 2, 3 (mod 4); along rows: columns c = 0, 1 (mod 4) with c + 2, then c = 2, 3 (mod 4).
 void SolveBend(Body& rBody, float rAlphaTilde) {
-  for (int residue : {0, 1, 2, 3}) BetweenRows(rBody, EHot::RestBendColumn, nullptr, residue, 2, 0, rAlphaTilde);
-  for (int group : {0, 1, 2, 3}) AlongRows(rBody, EHot::RestBendRow, EHot::MaskBendRow, group, 2, rAlphaTilde);
+  const auto columns = DistanceRun(rBody, EHot::RestBendColumn, nullptr, rAlphaTilde);
+  for (int residue : {0, 1, 2, 3}) BetweenRows(rBody, residue, 2, 0, columns);
+  const auto rows = DistanceRun(rBody, EHot::RestBendRow, rBody.Hot(EHot::MaskBendRow), rAlphaTilde);
+  for (int group : {0, 1, 2, 3}) AlongRows(rBody, group, 2, rows);
+}
+
+// Internal friction: the velocities of neighbours along the grid's edges draw together by rShare of
+// their difference, edge after edge (mass-weighted, so momentum is kept and a fixed particle keeps
+// its own). A sheet moving as a whole
+// keeps its speed; a sheet vibrating in itself (a string hanging over an edge) calms down.
+void DampRelative(Body& rBody, float rShare) {
+  if (rShare <= 0.0f) return;
+  float* vx = rBody.Hot(EHot::Vx);
+  float* vy = rBody.Hot(EHot::Vy);
+  float* vz = rBody.Hot(EHot::Vz);
+  const float* w = rBody.Hot(EHot::W);
+  const auto run = [&](const float* rMask) {
+    return [=](int rFirst, int rRunStep, int rRuns, int rCount, int rOffset) {
+      DampKernel(vx, vy, vz, w, rMask, rFirst, rRunStep, rRuns, rCount, rOffset, rShare);
+    };
+  };
+  const auto columns = run(nullptr);
+  for (int residue : {0, 2, 1, 3}) BetweenRows(rBody, residue, 1, 0, columns);
+  const auto rows = run(rBody.Hot(EHot::MaskRow));
+  for (int group : {0, 2, 1, 3}) AlongRows(rBody, group, 1, rows);
 }
 
 // One-sided support planes. A particle below its plane is first put back as far as it came in during

@@ -63,7 +63,9 @@ Outcome RunScene(const SceneCase& rCase, int rSteps, int rEvery = 0) {
   const clothsim::BodyId sheet = scene.AddSheet(placement);
   scene.Solver().SetEnabled(rCase.solverOn);
   Outcome outcome;
+  std::vector<glm::vec3> beforeLast;
   for (int step = 1; step <= rSteps; ++step) {
+    if (step == rSteps) beforeLast = scene.World(sheet);
     scene.Run(1);
     if (rEvery > 0 && step % rEvery == 0) {
       outcome.lowestBelowDuringFall =
@@ -72,7 +74,8 @@ Outcome RunScene(const SceneCase& rCase, int rSteps, int rEvery = 0) {
   }
   const std::vector<glm::vec3> world = scene.World(sheet);
   outcome.strain = MaxEdgeStrain(world, RestWorld(placement), kRows, kColumns);
-  outcome.speed = MaxLength(scene.Velocities(sheet));
+  // How far the sheet moved over the last step: what a player would see of it.
+  outcome.speed = MaxSpeed(beforeLast, world, kStep);
   outcome.clearance = MeasureClearance(world, scene.Support());
   outcome.hash = scene.Solver().StateHash();
   return outcome;
@@ -93,7 +96,7 @@ TEST_P(SettleInvariants, TheSheetLiesOnItsSupportUnstretchedAndStillAfterTheGame
     EXPECT_LE(settled.clearance.mean, 1.5f * thickness);
   }
   EXPECT_LE(settled.strain, 0.01f);
-  EXPECT_LE(settled.speed, 0.02f) << "metres per second";
+  EXPECT_LE(settled.speed, 0.005f) << "metres per second";
 }
 
 TEST_P(SettleInvariants, TheSheetStaysAtRestLongAfterSettling) {
@@ -106,7 +109,7 @@ TEST_P(SettleInvariants, TheSheetStaysAtRestLongAfterSettling) {
   }
   EXPECT_LE(later.strain, 0.01f);
   // No buzzing at the edges of the sheets underneath, no creeping.
-  EXPECT_LE(later.speed, 0.002f) << "metres per second";
+  EXPECT_LE(later.speed, 0.001f) << "metres per second";
 }
 
 TEST_P(SettleInvariants, TwoRunsOfTheSceneGiveTheSameBits) {
