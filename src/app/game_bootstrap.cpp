@@ -1,5 +1,6 @@
 #include "app/game_bootstrap.h"
 
+#include "app/autoplay.h"
 #include "app/component_types.h"
 
 #include <memory>
@@ -89,6 +90,11 @@ bool Build(GameContext& rContext) {
   return true;
 }
 
+bool StartAutoplay(GameContext& rContext) {
+  rContext.world.Systems().Ensure<AutoPlayer>(rContext.driver, rContext.control, rContext.out, rContext.options.levels);
+  return true;
+}
+
 void Finish(GameContext& rContext) {
   eng::World& world = rContext.world;
   const GameManager* manager = GameManager::Instance();
@@ -106,6 +112,7 @@ GameBootstrap MakeGameBootstrap() {
   GameBootstrap bootstrap;
   bootstrap.needsAssets = true;
   bootstrap.build = &Build;
+  bootstrap.startAutoplay = &StartAutoplay;
   bootstrap.finish = &Finish;
   return bootstrap;
 }

@@ -216,6 +216,16 @@ void GameRun::Play(std::function<void(int)> rEnded) {
     rEnded(Refused(mErr, "--autoplay: the built-in player could not start (see the log above)", 1));
     return;
   }
+  if (mWindow && mOptions.autoplay && !mWindow->FramesOutliveRun()) {
+    // The built-in player taps through the frame driver, so its frames are the fixed steps of a
+    // scripted run, each drawn and presented; the window's own pointer input is dropped.
+    while (!mControl.QuitRequested() && !mWindow->CloseRequested()) {
+      mDriver->Frame();
+      mWindow->Present();
+    }
+    rEnded(Finish(mControl.ExitCode()));
+    return;
+  }
   if (mWindow) {
     mWindow->SetShownChangedHandler([](bool rShown) { sdk::Social::Instance().NotifyShown(rShown); });
     mWindow->Run([this] { return mControl.QuitRequested(); },

@@ -2,6 +2,7 @@
 
 #include "engine/anim/animation.h"
 #include "engine/audio/sound_clip.h"
+#include "engine/cloth/cloth_components.h"
 #include "engine/physics/physics.h"
 #include "engine/scene3d/scene3d.h"
 #include "engine/ui/ui_fields.h"
@@ -14,6 +15,7 @@ void RegisterEngineComponents() {
   RegisterSceneComponents();
   RegisterAnimationComponents();
   RegisterAudioAssets();
+  RegisterClothComponents();
 }
 
 }  // namespace eng

@@ -112,7 +112,8 @@ TEST_F(LevelTable, AMissingSpriteNamesTheFileItLookedFor) {
 }
 
 // The client, its bubble and the level manager each read the table; a short one is said once a run,
-// and the levels past its end show the placeholder while the shop plays on.
+// and the levels past its end show the placeholder while the shop plays on. A level refuses to be
+// played on a short table (its finish test would have no row): the player is back in the shop.
 TEST_F(HomeStageTest, AShortLevelTableIsReportedOnceAndItsMissingLevelsShowThePlaceholder) {
   nlohmann::json table = ReadAsset("GameData/AllLevelsInfo.json");
   table["mInfos"].erase(table["mInfos"].begin() + 12, table["mInfos"].end());
@@ -124,11 +125,17 @@ TEST_F(HomeStageTest, AShortLevelTableIsReportedOnceAndItsMissingLevelsShowThePl
   EXPECT_EQ(Bubble()->Icon->GetSprite(), eng::PlaceholderTexture());
   EXPECT_EQ(CurClient()->modelSprite->GetSprite(), eng::PlaceholderTexture());
   GameManager::Instance()->GameStart();
-  ASSERT_TRUE(RunUntil("view_opened", "table", "GamingPanel"));
+  ASSERT_TRUE(RunUntil("scene_loaded", "scene", "21"));
+  Frame();
   ASSERT_NE(LevelManager::Instance(), nullptr);
   EXPECT_EQ(LevelManager::Instance()->AllLevelInfos().size(), 12u);
-  ASSERT_EQ(log.Count(eng::ELogLevel::Error), 1);
+  ASSERT_TRUE(RunUntil("scene_loaded", "scene", "HomeScene"));
+  EXPECT_EQ(GameManager::Instance()->CurStatus(), EGameStatus::Begin);
+  ASSERT_EQ(log.Count(eng::ELogLevel::Error), 3);
   EXPECT_NE(log.Lines()[0].message.find("AllLevelsInfo.json: /mInfos: 12 rows"), std::string::npos) << log.Lines()[0].message;
+  EXPECT_NE(log.Lines()[1].message.find("has 12 rows; the game needs one for each of its 30 levels"), std::string::npos)
+      << log.Lines()[1].message;
+  EXPECT_NE(log.Lines()[2].message.find("the level scene '21' could not be loaded"), std::string::npos) << log.Lines()[2].message;
 }
 
 TEST_F(HomeStageTest, LevelScenesHoldTheLevelTableRows) {

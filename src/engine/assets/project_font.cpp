@@ -1,7 +1,9 @@
 #include "engine/assets/project_font.h"
 
 #include <fcntl.h>
+#ifndef __EMSCRIPTEN__
 #include <spawn.h>
+#endif
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -62,6 +64,13 @@ bool Contains(const std::vector<std::string>& rList, const std::string& rName) {
 
 // Runs fc-match on the pattern; false with rWhy when it cannot be run or says nothing.
 bool RunFcMatch(const std::string& rPattern, std::string& rOutput, std::string& rWhy) {
+#ifdef __EMSCRIPTEN__
+  // A page runs no programs; it ships its font with the page (the web platform's own file).
+  (void)rPattern;
+  (void)rOutput;
+  rWhy = "a page has no fontconfig";
+  return false;
+#else
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) {
     rWhy = "cannot run fc-match (no pipe)";
@@ -95,6 +104,7 @@ bool RunFcMatch(const std::string& rPattern, std::string& rOutput, std::string& 
     return false;
   }
   return true;
+#endif
 }
 
 }  // namespace
@@ -173,6 +183,9 @@ UiFontChoice ChooseUiFont(const std::filesystem::path& rAssets) {
   FontRequest request;
   auto scope = reader.Enter("font");
   if (!ReadFontRequest(*font, request, reader)) return {};
+#ifdef __EMSCRIPTEN__
+  return {{}, ELogLevel::Info, "UI font: the page's own (" + request.Name() + " is a desktop font)"};
+#endif
   std::string why;
   std::filesystem::path file = MatchFont(request, why);
   if (file.empty()) {
