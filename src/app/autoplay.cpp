@@ -114,7 +114,7 @@ void AutoPlayer::RunStage(eng::EFrameStage, float) {
     Fail("for " + Seconds(kStallSeconds) + " s of game time the game has shown nothing the built-in player can press (scene " +
          world.ActiveSceneName() + ", status " + GameStatusName(manager != nullptr ? manager->CurStatus() : EGameStatus::None) +
          ", open panels: " + (panels.empty() ? std::string("none") : panels) + ")" +
-         (mWaitingFor.empty() ? std::string("; it plays the levels and the begin panel's start button") : ": " + mWaitingFor));
+         (mWaitingFor.empty() ? std::string("; it plays the levels, the begin panel's start button and the reward panels") : ": " + mWaitingFor));
   }
 }
 
@@ -135,7 +135,23 @@ bool AutoPlayer::Think() {
     return PlayLevel(*controller);
   }
   if (manager->CurStatus() == EGameStatus::Begin) return PlayShop();
+  if (manager->CurStatus() == EGameStatus::Complete) return PlayReward();
   return false;
+}
+
+bool AutoPlayer::PlayReward() {
+  UiWidgetLocator locator(GetWorld());
+  std::string reason;
+  // Each button is pressed only once it can take a tap (shown, interactable, not covered).
+  auto tapIfReady = [&](const char* rPath) {
+    const std::optional<glm::vec2> point = locator.Locate(rPath, reason);
+    if (point) Tap(*point);
+    return point.has_value();
+  };
+  if (IsViewOpen("PrizePanel")) return tapIfReady("PrizePanel/CollectBtn");
+  if (!IsViewOpen("GameCompletePanel")) return false;  // the client is still clapping
+  if (tapIfReady("GameCompletePanel/OpenPrizeBtn")) return true;
+  return tapIfReady(mCompleted % 2 == 1 ? "GameCompletePanel/MultipleRVBtn" : "GameCompletePanel/NextBtn");
 }
 
 bool AutoPlayer::PlayShop() {

@@ -71,6 +71,9 @@ class AutoPlayer final : public eng::WorldSystem {
   bool Think();
   bool PlayLevel(PlayerController& rController);
   bool PlayShop();
+  // The hand-over's panels: the prize when it is offered, else the bonus after odd levels and the
+  // plain reward after even ones, then the prize card's collect button.
+  bool PlayReward();
   // The roll to tap next, or nullptr when none is left to open (rWhy says so when the level is stuck).
   ClothRoll* ChooseRoll(const PlayerController& rController, std::string& rWhy);
   // A screen point (top-left pixels) where a tap reaches the roll, or nothing.

@@ -72,14 +72,22 @@ TEST_P(AutoplayLevels, PlaysTheLevelThroughTapsToTheFinishAndReportsIt) {
 INSTANTIATE_TEST_SUITE_P(App, AutoplayLevels,
                          ::testing::Values(LevelCase{0, 2}, LevelCase{7, 3}, LevelCase{13, 4}, LevelCase{19, 5}, LevelCase{29, 6}));
 
-TEST_F(Autoplay, WithoutTheRewardPanelAmongWhatItPressesASecondLevelStopsWithOneLine) {
-  const ProcessResult result = Play({"--levels", "2"});
-  EXPECT_EQ(result.exitCode, 1);
-  EXPECT_NE(result.out.find("autoplay: level 1 complete"), std::string::npos) << result.out;
-  EXPECT_NE(result.err.find("autoplay: for 30.00 s of game time the game has shown nothing the built-in player can press "
-                            "(scene HomeScene, status Complete"),
-            std::string::npos)
-      << result.err;
+// Past the level: the hand-over, the reward panel (the bonus after odd levels, the plain reward after
+// even ones), the next client, and on. The fourth level fills the prize gauge, so its hand-over offers
+// the prize instead; the run stops as the fifth level completes, before its hand-over.
+TEST_F(Autoplay, PlaysThroughTheShopsRewardToTheNextLevels) {
+  const ProcessResult result = Play({"--levels", "5"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  for (int level = 1; level <= 5; ++level) {
+    EXPECT_NE(result.out.find("autoplay: level " + std::to_string(level) + " complete"), std::string::npos) << result.out;
+  }
+  EXPECT_EQ(result.err.find("[error]"), std::string::npos) << result.err;
+  EXPECT_EQ(Count("analytics", "status", "complete"), 5);
+  EXPECT_EQ(Count("view_opened", "table", "GameCompletePanel"), 4);
+  EXPECT_EQ(Count("click", "path", "GameCompletePanel/MultipleRVBtn"), 2);
+  EXPECT_EQ(Count("click", "path", "GameCompletePanel/NextBtn"), 2);  // level 2, and level 4 after its prize
+  EXPECT_EQ(Count("click", "path", "GameCompletePanel/OpenPrizeBtn"), 1);
+  EXPECT_EQ(Count("click", "path", "PrizePanel/CollectBtn"), 1);
 }
 
 TEST_F(Autoplay, ALevelThatRefusesItselfStopsThePlayer) {
