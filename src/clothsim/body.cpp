@@ -62,11 +62,9 @@ void BuildBody(Body& rBody) {
 void ComputeRestLengths(Body& rBody) {
   const int rows = rBody.rows;
   const int columns = rBody.columns;
-  std::vector<glm::vec3> world(static_cast<size_t>(rBody.count));
-  for (int i = 0; i < rBody.count; ++i) world[static_cast<size_t>(i)] = RestWorld(rBody, i);
-  const auto at = [&](int rRow, int rColumn) -> const glm::vec3& {
-    return world[static_cast<size_t>(GridIndex(rRow, rColumn, columns))];
-  };
+  // Rest positions are transformed where they are used, so this allocates nothing (SetTransform
+  // calls it on a live body).
+  const auto at = [&](int rRow, int rColumn) { return RestWorld(rBody, GridIndex(rRow, rColumn, columns)); };
   float* restRow = rBody.Hot(EHot::RestRow);
   float* restColumn = rBody.Hot(EHot::RestColumn);
   float* restDiagonal = rBody.Hot(EHot::RestDiagonal);

@@ -148,7 +148,8 @@ TEST(Obstacles, ASheetIsNotLiftedByTheObstacleMadeFromItself) {
   // Another sheet in the same place is lifted onto it.
   const BodyId other = scene.AddSheet(SheetPlacement({0.0f, 0.0f, 0.0f}));
   scene.Run(kSettleSteps);
-  EXPECT_GT(scene.World(other)[kRows * kColumns / 2].y, settled[kRows * kColumns / 2].y + 0.5f * clothsim::SolverSettings{}.thickness);
+  const size_t middle = static_cast<size_t>(kRows * kColumns / 2);
+  EXPECT_GT(scene.World(other)[middle].y, settled[middle].y + 0.5f * clothsim::SolverSettings{}.thickness);
 }
 
 TEST(Obstacles, ASheetUnderEarlierSheetsRisesOntoThemWithoutPopping) {
