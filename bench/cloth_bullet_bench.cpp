@@ -1,11 +1,10 @@
 // The peer: Bullet's soft body settling the same sheet as BM_ClothSettle (cloth_scene.h): the same
 // particles and masses, the same links (row and column edges, both diagonals, skip-one bends), on the
 // same supports, with 5, 10 and 20 constraint passes per 0.02 s step, measured with the same counters.
-// Bullet's soft bodies meet rigid shapes through a signed distance field of convex shapes, so the
-// work surface and the two flat spread sheets are boxes whose tops lie where our meshes put the cloth
-// (a box's top at the sheet's top face, the soft body's margin half a thickness). Its distance field
-// gets voxels of half a thickness: coarser ones (its default is 0.25 m) cannot see a 5 mm sheet.
-// Bullet is linked into this benchmark only, never into the game.
+// Bullet's soft bodies collide with convex rigid shapes only (not with triangle meshes), so the work
+// surface and the two flat spread sheets are boxes whose tops lie where our meshes put the cloth (a
+// box's top at the sheet's top face, the soft body's margin half a thickness). Bullet is linked into
+// this benchmark only, never into the game.
 #include <benchmark/benchmark.h>
 
 #include <BulletSoftBody/btSoftBody.h>
@@ -35,7 +34,6 @@ class BulletSheet {
     mWorld.setGravity(gravity);
     btSoftBodyWorldInfo& info = mWorld.getWorldInfo();
     info.m_gravity = gravity;
-    info.m_sparsesdf.setDefaultVoxelsz(0.5f * kThickness);
     info.m_sparsesdf.Initialize();
 
     AddBox({0.0f, -0.5f, 0.0f}, {20.0f, 0.5f, 20.0f});

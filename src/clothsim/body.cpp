@@ -34,6 +34,7 @@ void BuildBody(Body& rBody) {
   rBody.length = (static_cast<size_t>(rBody.SlotCount()) + kLengthMultiple - 1) / kLengthMultiple * kLengthMultiple;
   rBody.hot.assign(rBody.length * static_cast<size_t>(EHot::Count), 0.0f);
   rBody.supportLevel.assign(rBody.length, 0);
+  rBody.searchList.assign(static_cast<size_t>(rBody.count), 0);
   int stored = 0;
   for (int m = 0; m < 4; ++m) {
     rBody.groupStart[m] = stored;
@@ -62,11 +63,9 @@ void BuildBody(Body& rBody) {
 void ComputeRestLengths(Body& rBody) {
   const int rows = rBody.rows;
   const int columns = rBody.columns;
-  std::vector<glm::vec3> world(static_cast<size_t>(rBody.count));
-  for (int i = 0; i < rBody.count; ++i) world[static_cast<size_t>(i)] = RestWorld(rBody, i);
-  const auto at = [&](int rRow, int rColumn) -> const glm::vec3& {
-    return world[static_cast<size_t>(GridIndex(rRow, rColumn, columns))];
-  };
+  // Rest positions are transformed where they are used, so this allocates nothing (SetTransform
+  // calls it on a live body).
+  const auto at = [&](int rRow, int rColumn) { return RestWorld(rBody, GridIndex(rRow, rColumn, columns)); };
   float* restRow = rBody.Hot(EHot::RestRow);
   float* restColumn = rBody.Hot(EHot::RestColumn);
   float* restDiagonal = rBody.Hot(EHot::RestDiagonal);
@@ -129,73 +128,80 @@ void FindSupports(Body& rBody, std::span<const ObstacleView> rObstacles, const S
   float* sd = rBody.Hot(EHot::Sd);
   float* ax = rBody.Hot(EHot::Ax);
   float* az = rBody.Hot(EHot::Az);
-  const float thickness = rSettings.thickness;
-  const float surfaceRest = rSettings.surfaceHeight + 0.5f * thickness;
-  const int rows = rBody.rows;
-  const int columns = rBody.columns;
   const bool keep = rBody.supportsValid && rBody.supportsVersion == rVersion;
   rBody.supportsValid = true;
   rBody.supportsVersion = rVersion;
 
-  // Only obstacles whose footprint meets the body's are searched, particle by particle.
-  const int first = rBody.Slot(0, 0);
-  float minX = px[first], maxX = px[first], minZ = pz[first], maxZ = pz[first];
-  for (int r = 0; r < rows; ++r) {
-    for (int c = 0; c < columns; ++c) {
-      const int i = rBody.Slot(r, c);
-      minX = std::min(minX, px[i]);
-      maxX = std::max(maxX, px[i]);
-      minZ = std::min(minZ, pz[i]);
-      maxZ = std::max(maxZ, pz[i]);
+  // First the particles that need a search (all of them after a change, else those that moved
+  // sideways), and the bounds of where they stand; the rest keep their supports.
+  int level = 0;
+  int searches = 0;
+  float minX = 0.0f, maxX = 0.0f, minZ = 0.0f, maxZ = 0.0f;
+  for (int group = 0; group < 4; ++group) {
+    for (int row = 0; row < rBody.rows; ++row) {
+      const int base = group * rBody.groupStride + row * rBody.groupColumns;
+      for (int entry = 0; 4 * entry + group < rBody.columns; ++entry) {
+        const int i = base + entry;
+        const float moveX = px[i] - ax[i];
+        const float moveZ = pz[i] - az[i];
+        if (keep && moveX * moveX + moveZ * moveZ <= kSearchMove * kSearchMove) {
+          level = std::max(level, static_cast<int>(rBody.supportLevel[static_cast<size_t>(i)]));
+          continue;
+        }
+        if (searches == 0) {
+          minX = maxX = px[i];
+          minZ = maxZ = pz[i];
+        }
+        minX = std::min(minX, px[i]);
+        maxX = std::max(maxX, px[i]);
+        minZ = std::min(minZ, pz[i]);
+        maxZ = std::max(maxZ, pz[i]);
+        rBody.searchList[static_cast<size_t>(searches++)] = i;
+      }
     }
   }
+
+  // Only obstacles whose footprint meets those particles' are searched, particle by particle.
   constexpr size_t kMaxNear = 64;
   const ObstacleView* nearBuffer[kMaxNear];
   size_t nearCount = 0;
   bool overflow = false;
-  for (const ObstacleView& view : rObstacles) {
-    if (!view.shape->Overlaps(minX, minZ, maxX, maxZ)) continue;
-    if (nearCount == kMaxNear) {
-      overflow = true;
-      break;
+  if (searches > 0) {
+    for (const ObstacleView& view : rObstacles) {
+      if (!view.shape->Overlaps(minX, minZ, maxX, maxZ)) continue;
+      if (nearCount == kMaxNear) {
+        overflow = true;
+        break;
+      }
+      nearBuffer[nearCount++] = &view;
     }
-    nearBuffer[nearCount++] = &view;
   }
-
-  int level = 0;
-  for (int r = 0; r < rows; ++r) {
-    for (int c = 0; c < columns; ++c) {
-      const int i = rBody.Slot(r, c);
-      const float moveX = px[i] - ax[i];
-      const float moveZ = pz[i] - az[i];
-      if (keep && moveX * moveX + moveZ * moveZ <= kSearchMove * kSearchMove) {
-        level = std::max(level, static_cast<int>(rBody.supportLevel[static_cast<size_t>(i)]));
-        continue;
+  const float surfaceRest = rSettings.surfaceHeight + 0.5f * rSettings.thickness;
+  for (int k = 0; k < searches; ++k) {
+    const int i = rBody.searchList[static_cast<size_t>(k)];
+    // The surface unless an obstacle's support lies higher: the particle rests on the top layer.
+    SupportPlane best{0.0f, 1.0f, 0.0f, surfaceRest, surfaceRest};
+    int particleLevel = 0;
+    const auto consider = [&](const ObstacleView& rView) {
+      SupportPlane plane;
+      if (rView.shape->SupportAt(px[i], pz[i], plane) && plane.top > best.top) {
+        best = plane;
+        particleLevel = rView.stackLevel + 1;
       }
-      // The surface unless an obstacle's support lies higher: the particle rests on the top layer.
-      SupportPlane best{0.0f, 1.0f, 0.0f, surfaceRest, surfaceRest};
-      int particleLevel = 0;
-      const auto consider = [&](const ObstacleView& rView) {
-        SupportPlane plane;
-        if (rView.shape->SupportAt(px[i], pz[i], plane) && plane.top > best.top) {
-          best = plane;
-          particleLevel = rView.stackLevel + 1;
-        }
-      };
-      if (overflow) {
-        for (const ObstacleView& view : rObstacles) consider(view);
-      } else {
-        for (size_t k = 0; k < nearCount; ++k) consider(*nearBuffer[k]);
-      }
-      sx[i] = best.nx;
-      sy[i] = best.ny;
-      sz[i] = best.nz;
-      sd[i] = best.d;
-      ax[i] = px[i];
-      az[i] = pz[i];
-      rBody.supportLevel[static_cast<size_t>(i)] = static_cast<uint16_t>(std::min(particleLevel, 0xffff));
-      level = std::max(level, particleLevel);
+    };
+    if (overflow) {
+      for (const ObstacleView& view : rObstacles) consider(view);
+    } else {
+      for (size_t n = 0; n < nearCount; ++n) consider(*nearBuffer[n]);
     }
+    sx[i] = best.nx;
+    sy[i] = best.ny;
+    sz[i] = best.nz;
+    sd[i] = best.d;
+    ax[i] = px[i];
+    az[i] = pz[i];
+    rBody.supportLevel[static_cast<size_t>(i)] = static_cast<uint16_t>(std::min(particleLevel, 0xffff));
+    level = std::max(level, particleLevel);
   }
   rBody.stackLevel = level;
 }

@@ -74,6 +74,7 @@ struct Body {
   bool supportsValid = false;
   uint64_t supportsVersion = 0;
   std::vector<uint16_t> supportLevel;  // per slot: the layers under the particle
+  std::vector<int> searchList;         // scratch of FindSupports: the slots to search this step
 
   // Stored row of grid row 4k + m is groupStart[m] + k, within every column group.
   int groupStart[4] = {};

@@ -18,7 +18,8 @@ struct SolverSettings {
   // World height of the work surface: an infinite plane, normal +y.
   float surfaceHeight = 0.0f;
   float thickness = 0.005f;
-  // Substeps of one fixed step; each runs every constraint once (XPBD). More is stiffer and dearer.
+  // Substeps of one fixed step; each runs every link once (the edges twice: again after the
+  // contacts). More is stiffer and dearer; XPBD keeps the compliances meaning the same at any count.
   int substeps = 10;
   // Cloth found inside its support (a sheet started under an earlier one) is lifted out at most this
   // fast, and the lift adds no velocity: it surfaces without popping.

@@ -1,17 +1,21 @@
 // The cloth solver: a level's simulated sheets (bodies), the work surface, and the static sheets they
-// lie on (obstacles). One solver per level; the World runs Step once per fixed physics step.
+// lie on (obstacles). One solver per level; the World runs Step once per fixed physics step (0.02 s).
+// Units are metres, seconds and kilograms; y is up.
 //
 // A body is a grid of particles (grid.h layout) with a rest shape given in its own space and a
-// local-to-world transform; it is simulated in world space. Each Step(dt) splits dt into substeps of
-// one XPBD pass each: gravity, edge, diagonal and skip-one bend links, explicit damping, and one-sided
-// contact with friction against the surface (y >= surfaceHeight + thickness / 2) and against the
-// obstacle triangle found under each particle once per step (a whole thickness above it). Obstacles
-// are static meshes such as sheets spread earlier; cloth under one is lifted on top of it.
+// local-to-world transform; it is simulated in world space. Each Step(dt) finds the support under
+// every particle once (the surface plane, y >= surfaceHeight + thickness / 2, or the obstacle under
+// it, a whole thickness over it), then splits dt into substeps (XPBD, one pass each): gravity, edge,
+// diagonal and skip-one bend links, one-sided contact with friction, the edges once more, explicit
+// damping; then internal friction once per step. Obstacles are static meshes such as sheets spread
+// earlier; cloth under one is lifted on top of it.
 //
 // Ids are generation-checked: a destroyed body or obstacle's id reads as dead forever, never as a
 // later one. Bad input (grids, sizes, non-finite numbers, dead ids) is refused with a Status naming
-// the call and the reason, and changes nothing. Single thread, fixed order: the same calls give
-// bit-identical positions. Step allocates nothing; creating and registering do.
+// the call and the reason, and changes nothing; nothing throws. Spans handed in are copied, never
+// kept. Single thread, fixed order: the same calls give bit-identical states (StateHash); the scalar
+// and vector forms of the kernels round alike, but compare hashes within one build. Step allocates
+// nothing; creating and registering do.
 #pragma once
 
 #include <cstdint>
@@ -94,10 +98,11 @@ class Solver {
   Status Step(float rDt);
 
   // --- bodies ---
-  // The body starts at its rest shape, at rest, unpinned. Refused: fewer than 2 rows or columns, a
-  // position count other than rows * columns, non-finite or huge positions, neighbours that coincide,
-  // a transform that is not finite and invertible, a grid spacing not above the thickness, a bad
-  // material.
+  // The body starts at its rest shape, at rest, unpinned, enabled as rDesc says. Refused: fewer than
+  // 2 rows or columns, more than 4096 of either or 262144 particles, a position count other than
+  // rows * columns, non-finite positions or ones farther than 1 km from the origin, neighbours that
+  // coincide, a transform that is not finite and invertible, a grid spacing not above the thickness,
+  // a bad material.
   Result<BodyId> CreateBody(const BodyDesc& rDesc);
   // False for a dead id. Obstacles made from the body stay (they are copies).
   bool DestroyBody(BodyId rBody);
@@ -130,12 +135,15 @@ class Solver {
   // What a renderer writes into the sheet's mesh: the positions lifted by RenderLift, in the body's
   // own space (the inverse of its transform); rOut must hold ParticleCount.
   Status ReadRenderPositions(BodyId rBody, std::span<glm::vec3> rOut) const;
-  // Copies the velocities in world units per second; rOut must hold ParticleCount.
+  // Copies the velocities the next step starts from, in metres per second; rOut must hold
+  // ParticleCount. A particle resting on a support may carry a hair of velocity into it (the edges'
+  // last pass pulls it in, the next contact puts it back): to see motion, compare positions.
   Status ReadVelocities(BodyId rBody, std::span<glm::vec3> rOut) const;
 
   // --- obstacles ---
-  // Refused: no vertices, an index count that is not a multiple of 3, an index out of range,
-  // non-finite or huge vertices, a bad transform, a negative stack level, a dead source body.
+  // Refused: no vertices, an index count that is not a positive multiple of 3 (or above 1M
+  // triangles), an index out of range, non-finite or far-away vertices, a bad transform, a negative
+  // stack level, a dead source body.
   // Triangles seen edge-on from above are ignored (they hold nothing up).
   Result<ObstacleId> RegisterObstacle(const ObstacleDesc& rDesc);
   // The body's drawn shape as it stands (ReadRenderPositions in world space, the grid's triangles) as
@@ -145,12 +153,15 @@ class Solver {
   bool IsAlive(ObstacleId rObstacle) const;
   int ObstacleCount() const;
 
-  // FNV-1a over the bits of every live body's positions and velocities, in slot order: equal hashes
-  // mean bit-identical states (within one build).
+  // FNV-1a over the bits of every live body's positions and velocities, in slot and grid order: equal
+  // hashes mean bit-identical states.
   uint64_t StateHash() const;
 
  private:
   struct State;
+  Result<BodyId> AddBody(const BodyDesc& rDesc);
+  Result<ObstacleId> AddObstacle(const ObstacleDesc& rDesc);
+
   std::unique_ptr<State> mState;
 };
 

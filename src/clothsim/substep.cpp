@@ -11,14 +11,15 @@ namespace clothsim {
 namespace {
 
 // The kernels stay out of line: inlined into their callers they lose what __restrict promises and
-// stop vectorising. On x86-64 each is also built for AVX2 and picked at load time by the CPU; the
-// AVX2 form computes the same bits (no FMA is enabled, and contraction is off), only 8 lanes wide.
+// stop vectorising. On x86-64 each is also built for AVX-512 and AVX2 and picked when the program
+// loads, by the CPU it runs on; those forms compute the same bits as the baseline one (contraction
+// is off, so no fused multiply-add is formed), only with wider vectors. Sanitiser builds keep one.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__)
 #define CLOTHSIM_KERNEL [[gnu::noinline, gnu::target_clones("avx512f", "avx2", "default")]]
 #else
 #define CLOTHSIM_KERNEL [[gnu::noinline]]
 #endif
-//
+
 // Guards that keep a degenerate link (coincident particles, both ends fixed) at a zero correction
 // without a branch; far below any real length or inverse mass, so they never change a real result.
 constexpr float kTinyLength = 1e-12f;
@@ -62,15 +63,20 @@ Particles PositionsOf(Body& rBody) {
 // consecutive particles a to a + rOffset. The caller picks runs whose links share no particle and
 // whose two ends lie in different blocks, so a run never reads what it writes. Padding lanes either
 // join two fixed padding particles (w 0) or are masked off (rMask; nullptr: no mask).
-CLOTHSIM_KERNEL void RunLinks(float* __restrict rX, float* __restrict rY, float* __restrict rZ, const float* __restrict rW,
-              const float* __restrict rRest, const float* __restrict rMask, int rFirst, int rRunStep, int rRuns,
-              int rCount, int rOffset, float rAlphaTilde) {
+CLOTHSIM_KERNEL void RunLinks(float* __restrict rX, float* __restrict rY, float* __restrict rZ,
+                              const float* __restrict rW, const float* __restrict rRest,
+                              const float* __restrict rMask, int rFirst, int rRunStep, int rRuns, int rCount,
+                              int rOffset, float rAlphaTilde) {
   for (int run = 0; run < rRuns; ++run) {
     const int first = rFirst + run * rRunStep;
     if (rMask != nullptr) {
-      for (int a = first; a < first + rCount; ++a) SolveLink(rX, rY, rZ, rW, a, a + rOffset, rRest[a], rMask[a], rAlphaTilde);
+      for (int a = first; a < first + rCount; ++a) {
+        SolveLink(rX, rY, rZ, rW, a, a + rOffset, rRest[a], rMask[a], rAlphaTilde);
+      }
     } else {
-      for (int a = first; a < first + rCount; ++a) SolveLink(rX, rY, rZ, rW, a, a + rOffset, rRest[a], 1.0f, rAlphaTilde);
+      for (int a = first; a < first + rCount; ++a) {
+        SolveLink(rX, rY, rZ, rW, a, a + rOffset, rRest[a], 1.0f, rAlphaTilde);
+      }
     }
   }
 }
@@ -103,9 +109,10 @@ CLOTHSIM_KERNEL void DampKernel(float* __restrict rVx, float* __restrict rVy, fl
   }
 }
 
-CLOTHSIM_KERNEL void PredictKernel(float* __restrict rPx, float* __restrict rPy, float* __restrict rPz, float* __restrict rQx,
-                   float* __restrict rQy, float* __restrict rQz, float* __restrict rVx, float* __restrict rVy,
-                   float* __restrict rVz, const float* __restrict rW, int rCount, glm::vec3 rGravityStep, float rStep) {
+CLOTHSIM_KERNEL void PredictKernel(float* __restrict rPx, float* __restrict rPy, float* __restrict rPz,
+                                   float* __restrict rQx, float* __restrict rQy, float* __restrict rQz,
+                                   float* __restrict rVx, float* __restrict rVy, float* __restrict rVz,
+                                   const float* __restrict rW, int rCount, glm::vec3 rGravityStep, float rStep) {
   for (int i = 0; i < rCount; ++i) {
     // A fixed particle (w 0) gains no velocity, so it does not move.
     const float free = rW[i] > 0.0f ? 1.0f : 0.0f;
@@ -127,10 +134,11 @@ struct ContactParams {
   float kineticFriction;
 };
 
-CLOTHSIM_KERNEL void ContactKernel(float* __restrict rPx, float* __restrict rPy, float* __restrict rPz, float* __restrict rQx,
-                   float* __restrict rQy, float* __restrict rQz, const float* __restrict rW,
-                   const float* __restrict rSx, const float* __restrict rSy, const float* __restrict rSz,
-                   const float* __restrict rSd, int rCount, ContactParams rParams) {
+CLOTHSIM_KERNEL void ContactKernel(float* __restrict rPx, float* __restrict rPy, float* __restrict rPz,
+                                   float* __restrict rQx, float* __restrict rQy, float* __restrict rQz,
+                                   const float* __restrict rW, const float* __restrict rSx,
+                                   const float* __restrict rSy, const float* __restrict rSz,
+                                   const float* __restrict rSd, int rCount, ContactParams rParams) {
   for (int i = 0; i < rCount; ++i) {
     const float free = rW[i] > 0.0f ? 1.0f : 0.0f;
     const float nx = rSx[i], ny = rSy[i], nz = rSz[i], d = rSd[i];
@@ -158,9 +166,10 @@ CLOTHSIM_KERNEL void ContactKernel(float* __restrict rPx, float* __restrict rPy,
   }
 }
 
-CLOTHSIM_KERNEL void VelocityKernel(const float* __restrict rPx, const float* __restrict rPy, const float* __restrict rPz,
-                    const float* __restrict rQx, const float* __restrict rQy, const float* __restrict rQz,
-                    float* __restrict rVx, float* __restrict rVy, float* __restrict rVz, int rCount, float rKeep) {
+CLOTHSIM_KERNEL void VelocityKernel(const float* __restrict rPx, const float* __restrict rPy,
+                                    const float* __restrict rPz, const float* __restrict rQx,
+                                    const float* __restrict rQy, const float* __restrict rQz, float* __restrict rVx,
+                                    float* __restrict rVy, float* __restrict rVz, int rCount, float rKeep) {
   for (int i = 0; i < rCount; ++i) {
     rVx[i] = (rPx[i] - rQx[i]) * rKeep;
     rVy[i] = (rPy[i] - rQy[i]) * rKeep;

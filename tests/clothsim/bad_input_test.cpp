@@ -80,8 +80,15 @@ INSTANTIATE_TEST_SUITE_P(
         BodyCase{"OneColumn", [](BodyDesc& rD, auto& rP) { rD.columns = 1; rP.resize(kRows); }, "at least 2"},
         BodyCase{"NoRows", [](BodyDesc& rD, auto& rP) { rD.rows = 0; rP.clear(); }, "at least 2"},
         BodyCase{"NegativeColumns", [](BodyDesc& rD, auto&) { rD.columns = -3; }, "at least 2"},
-        BodyCase{"HugeGrid", [](BodyDesc& rD, auto&) { rD.rows = 100000; }, "at most"},
-        BodyCase{"TooFewPositions", [](BodyDesc&, auto& rP) { rP.pop_back(); }, "650 rest positions for a grid of 31 x 21"},
+        BodyCase{"HugeGrid", [](BodyDesc& rD, auto&) { rD.rows = 100000; }, "at most 4096 of each"},
+        BodyCase{"TooManyParticles",
+                 [](BodyDesc& rD, auto&) {
+                   rD.rows = 1000;
+                   rD.columns = 1000;
+                 },
+                 "a grid of 1000000 particles; at most 262144"},
+        BodyCase{"TooFewPositions", [](BodyDesc&, auto& rP) { rP.pop_back(); },
+                 "650 rest positions for a grid of 31 x 21"},
         BodyCase{"RowsOfTheWrongWidth", [](BodyDesc& rD, auto&) { rD.columns = 20; }, "rest positions for a grid of"},
         BodyCase{"NaNPosition", [](BodyDesc&, auto& rP) { rP[17].y = kNaN; }, "rest position 17 is not finite"},
         BodyCase{"InfinitePosition", [](BodyDesc&, auto& rP) { rP[3].x = kInf; }, "rest position 3 is not finite"},
@@ -209,7 +216,9 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  "ReadWorldPositions", "room for 10 positions; the body has 651"},
         CallCase{"ShrinkBelowTheThickness",
-                 [](Solver& rS, BodyId rB) { return rS.SetTransform(rB, glm::scale(glm::mat4(1.0f), glm::vec3(0.05f))); },
+                 [](Solver& rS, BodyId rB) {
+                   return rS.SetTransform(rB, glm::scale(glm::mat4(1.0f), glm::vec3(0.05f)));
+                 },
                  "SetTransform", "would not be above the cloth thickness"},
         CallCase{"SingularTransform", [](Solver& rS, BodyId rB) { return rS.SetTransform(rB, glm::mat4(0.0f)); },
                  "SetTransform", "cannot be inverted"},

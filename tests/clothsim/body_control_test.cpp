@@ -148,7 +148,8 @@ TEST(Obstacles, ASheetIsNotLiftedByTheObstacleMadeFromItself) {
   // Another sheet in the same place is lifted onto it.
   const BodyId other = scene.AddSheet(SheetPlacement({0.0f, 0.0f, 0.0f}));
   scene.Run(kSettleSteps);
-  EXPECT_GT(scene.World(other)[kRows * kColumns / 2].y, settled[kRows * kColumns / 2].y + 0.5f * clothsim::SolverSettings{}.thickness);
+  const size_t middle = static_cast<size_t>(kRows * kColumns / 2);
+  EXPECT_GT(scene.World(other)[middle].y, settled[middle].y + 0.5f * clothsim::SolverSettings{}.thickness);
 }
 
 TEST(Obstacles, ASheetUnderEarlierSheetsRisesOntoThemWithoutPopping) {
@@ -210,6 +211,38 @@ TEST(Ids, AnUnregisteredObstacleStaysDeadWhenItsSlotIsReused) {
   EXPECT_EQ(second.Value().slot, first.Value().slot);
   EXPECT_FALSE(scene.Solver().IsAlive(first.Value()));
   EXPECT_TRUE(scene.Solver().IsAlive(second.Value()));
+}
+
+
+TEST(SetTransform, MovesTheRestShapeTheNextResetGoesBackTo) {
+  ClothScene scene;
+  const BodyId sheet = scene.AddSheet(SheetPlacement({0.0f, 0.1f, 0.0f}));
+  scene.Run(3);
+  const std::vector<glm::vec3> before = scene.World(sheet);
+  const glm::mat4 moved = glm::rotate(glm::translate(glm::mat4(1.0f), {1.0f, 0.2f, -0.5f}), glm::radians(90.0f),
+                                      glm::vec3(0, 1, 0));
+  ASSERT_TRUE(scene.Solver().SetTransform(sheet, moved).IsOk());
+  EXPECT_EQ(scene.World(sheet), before) << "the current state stays";
+  ASSERT_TRUE(scene.Solver().ResetToRest(sheet).IsOk());
+  const std::vector<glm::vec3> rest = RestWorld(moved);
+  const std::vector<glm::vec3> world = scene.World(sheet);
+  for (size_t i = 0; i < rest.size(); ++i) ASSERT_LT(glm::distance(world[i], rest[i]), 1e-6f) << "particle " << i;
+}
+
+TEST(Settings, AThickerClothRestsHigherOnTheSheetsUnderIt) {
+  ClothScene scene;
+  scene.SpreadEarlierSheet(SheetPlacement({0.0f, 0.02f, 0.0f}));
+  const BodyId sheet = scene.AddSheet(SheetPlacement({0.0f, 0.03f, 0.0f}));
+  scene.Run(kSettleSteps);
+  const size_t middle = static_cast<size_t>(kRows * kColumns / 2);
+  const float thin = scene.World(sheet)[middle].y;
+  clothsim::SolverSettings thicker = scene.Solver().Settings();
+  thicker.thickness = 0.01f;
+  ASSERT_TRUE(scene.Solver().SetSettings(thicker).IsOk());
+  scene.Run(kSettleSteps);
+  // The obstacle sheet was laid down under the old thickness (its particles 2.5 mm up); the cloth on
+  // it now keeps the new, whole thickness from it.
+  EXPECT_NEAR(scene.World(sheet)[middle].y - thin, 0.005f, 1e-4f);
 }
 
 }  // namespace

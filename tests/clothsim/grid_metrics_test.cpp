@@ -25,7 +25,8 @@ TEST(Grid, TrianglesFaceUpOnAFlatSheet) {
   const std::vector<uint32_t> indices = clothsim::GridTriangles(4, 5);
   ASSERT_EQ(indices.size(), 3u * 4u * 6u);
   for (size_t k = 0; k < indices.size(); k += 3) {
-    const glm::vec3 normal = glm::cross(flat[indices[k + 1]] - flat[indices[k]], flat[indices[k + 2]] - flat[indices[k]]);
+    const glm::vec3& a = flat[indices[k]];
+    const glm::vec3 normal = glm::cross(flat[indices[k + 1]] - a, flat[indices[k + 2]] - a);
     EXPECT_GT(normal.y, 0.0f) << "triangle " << k / 3;
   }
 }
