@@ -112,5 +112,66 @@ TEST(ShopScriptRun, StoreLoopPressedByPathInTheRealProgram) {
   EXPECT_NE(result.out.find("coins 0, open panels: BeginPanel"), std::string::npos) << result.out;
 }
 
+// The whole loop as a player presses it, by path in the real program: the shop's start button, the
+// level's two rolls in their order, the hand-over's reward panel (the bonus: the bar stops where it
+// swings), the next client, the store with its coins and a random unlock, and back to the shop.
+TEST(ShopScriptRun, WholeLoopFromTheShopThroughALevelAndTheStoreBack) {
+  apptest::TempFolder scratch;
+  apptest::WriteFile(scratch / "loop.txt",
+                     "wait-until view_opened table=BeginPanel timeout 5\n"
+                     "wait 2.5\n"
+                     "press-ui BeginPanel/StartPanel/StartBtn\n"
+                     "wait-until scene_loaded scene=1 timeout 5\n"
+                     "wait-until view_opened table=GamingPanel timeout 5\n"
+                     "press-object Rolls/Back\n"
+                     "wait-until play_state state=Normal timeout 5\n"
+                     "press-object Rolls/Bodice\n"
+                     "wait-until status status=Complete timeout 5\n"
+                     "wait-until scene_loaded scene=HomeScene timeout 10\n"
+                     "wait-until view_opened table=GameCompletePanel timeout 10\n"
+                     "wait 1\n"
+                     "press-ui GameCompletePanel/MultipleRVBtn\n"
+                     "wait-until status status=Begin timeout 10\n"  // the begin panel opens with it
+                     "wait 2.5\n"
+                     "press-ui BeginPanel/ShopBtn\n"
+                     "wait 0.6\n"
+                     "press-ui StorePanel/Main/BG/AddMoneyRVBtn\n"
+                     "wait 1.5\n"
+                     "press-ui StorePanel/Main/BG/RandomUnlockBtn\n"
+                     "wait-until prefs key=CurSelectSkinIndex timeout 4\n"
+                     "wait 0.2\n"
+                     "press-ui StorePanel/Main/CloseBtn\n"
+                     "wait-until view_opened table=BeginPanel timeout 3\n"
+                     "quit\n");
+  const apptest::ProcessResult result = apptest::RunTailor(
+      {"--headless", "--seed", "5", "--assets", TAILOR_ASSETS_DIR, "--data-dir", (scratch / "data").string(), "--script",
+       (scratch / "loop.txt").string(), "--trace", (scratch / "trace.jsonl").string()},
+      scratch.Path());
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  EXPECT_EQ(result.err.find("[error]"), std::string::npos) << result.err;
+  std::vector<int> money;
+  int level = -1;
+  bool unlocked = false;
+  std::vector<std::string> analytics;
+  for (const nlohmann::json& line : apptest::ReadTrace(scratch / "trace.jsonl")) {
+    if (line["event"] == "analytics") analytics.push_back(std::string(line["status"]) + " " + std::string(line["name"]));
+    if (line["event"] != "prefs") continue;
+    const std::string key = line["key"];
+    if (key == "PlayerMoney") money.push_back(line["value"]);
+    if (key == "GameLevel") level = line["value"];
+    if (key.rfind("Skin", 0) == 0) unlocked = true;
+  }
+  EXPECT_EQ(analytics, (std::vector<std::string>{"start Level_1", "complete Level_1"}));
+  EXPECT_EQ(level, 1);  // the next client's day
+  ASSERT_EQ(money.size(), 3u);  // the bonus, the store's 150, the unlock's charge
+  EXPECT_GE(money[0], 40);     // 20 times a multiplier of at least 2
+  EXPECT_EQ(money[1], money[0] + 150);
+  EXPECT_EQ(money[2], money[0]);
+  EXPECT_TRUE(unlocked);
+  EXPECT_NE(result.out.find("scene HomeScene, status Begin, day 2, coins " + std::to_string(money[0]) + ", open panels: BeginPanel"),
+            std::string::npos)
+      << result.out;
+}
+
 }  // namespace
 }  // namespace gametest
