@@ -3,6 +3,7 @@
 // on a level that refuses itself, a level taps cannot finish, and a shop it cannot get through.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,40 @@ TEST_F(Autoplay, PlaysThroughTheShopsRewardToTheNextLevels) {
   EXPECT_EQ(Count("click", "path", "GameCompletePanel/NextBtn"), 2);  // level 2, and level 4 after its prize
   EXPECT_EQ(Count("click", "path", "GameCompletePanel/OpenPrizeBtn"), 1);
   EXPECT_EQ(Count("click", "path", "PrizePanel/CollectBtn"), 1);
+}
+
+// From a fresh data folder through 31 levels: analytics start and complete "Level_1" to "Level_31" in
+// order, scene "1" again at counter 30, the saved coins are the last coins written, no error line;
+// a second run on the same folder starts at the saved level with the saved coins.
+TEST_F(Autoplay, ThirtyOneLevelsFromAFreshSaveAndOnFromWhereItStopped) {
+  const ProcessResult first = Play({"--levels", "31"});
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  EXPECT_EQ(first.err.find("[error]"), std::string::npos) << first.err;
+  std::vector<std::string> analytics;
+  std::vector<std::string> levelScenes;
+  int coins = 0;
+  for (const nlohmann::json& line : ReadTrace(scratch / "trace.jsonl")) {
+    if (line["event"] == "analytics") analytics.push_back(std::string(line["status"]) + " " + std::string(line["name"]));
+    if (line["event"] == "scene_loaded" && line["scene"] != "HomeScene" && line["scene"] != "Boot") levelScenes.push_back(line["scene"]);
+    if (line["event"] == "prefs" && line["key"] == "PlayerMoney") coins = line["value"];
+  }
+  std::vector<std::string> expected;
+  for (int level = 1; level <= 31; ++level) {
+    expected.push_back("start Level_" + std::to_string(level));
+    expected.push_back("complete Level_" + std::to_string(level));
+  }
+  EXPECT_EQ(analytics, expected);
+  ASSERT_EQ(levelScenes.size(), 31u);
+  EXPECT_EQ(levelScenes[29], "30");
+  EXPECT_EQ(levelScenes[30], "1");  // counter 30 plays scene "1" again
+  EXPECT_GT(coins, 30 * 20);        // at least the plain reward of the 30 paid levels
+  EXPECT_NE(first.out.find("day 31, coins " + std::to_string(coins)), std::string::npos) << first.out;
+
+  const ProcessResult second = Play({"--levels", "1"});
+  ASSERT_EQ(second.exitCode, 0) << second.err;
+  // Level 31 was completed and the run stopped before its reward: the counter still names it.
+  EXPECT_NE(second.out.find("autoplay: level 31 complete"), std::string::npos) << second.out;
+  EXPECT_NE(second.out.find("day 31, coins " + std::to_string(coins)), std::string::npos) << second.out;
 }
 
 TEST_F(Autoplay, ALevelThatRefusesItselfStopsThePlayer) {
