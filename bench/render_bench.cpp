@@ -161,15 +161,17 @@ void BM_RenderFrameSubmit(benchmark::State& rState) {
     return;
   }
   eng::Renderer& renderer = driver->GetRenderer();
+  const int width = static_cast<int>(rState.range(0));
+  const int height = static_cast<int>(rState.range(1));
   for (int warm = 0; warm < 3; ++warm) {
     scene.MoveSheet();
-    renderer.Draw(scene.world, 540, 960);
+    renderer.Draw(scene.world, width, height);
   }
   glFinish();
   const long long before = benchalloc::Allocations();
   for (auto _ : rState) {
     scene.MoveSheet();
-    renderer.Draw(scene.world, 540, 960);
+    renderer.Draw(scene.world, width, height);
     // Keeps the driver's queue from growing without bound; not timed as submission.
     rState.PauseTiming();
     glFinish();
@@ -177,10 +179,16 @@ void BM_RenderFrameSubmit(benchmark::State& rState) {
   }
   const double iterations = static_cast<double>(rState.iterations());
   rState.counters["allocs_per_frame"] = static_cast<double>(benchalloc::Allocations() - before) / iterations;
-  rState.counters["draw_calls"] = renderer.LastStats().drawCalls;
-  rState.counters["mesh_reallocs"] = renderer.LastStats().meshReallocations;
+  const eng::RenderStats& stats = renderer.LastStats();
+  rState.counters["draw_calls"] = stats.drawCalls;
+  rState.counters["shadow"] = stats.shadowDrawCalls;
+  rState.counters["opaque"] = stats.opaqueDrawCalls;
+  rState.counters["blended"] = stats.blendedDrawCalls;
+  rState.counters["particles"] = stats.particleDrawCalls;
+  rState.counters["ui"] = stats.uiDrawCalls;
+  rState.counters["mesh_reallocs"] = stats.meshReallocations;
   driver.reset();
 }
-BENCHMARK(BM_RenderFrameSubmit)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RenderFrameSubmit)->Unit(benchmark::kMicrosecond)->ArgNames({"w", "h"})->Args({540, 960})->Args({1, 1});
 
 }  // namespace

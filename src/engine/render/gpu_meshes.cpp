@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "engine/render/instance_buffer.h"
 #include "engine/scene3d/mesh.h"
 
 namespace eng::render {
@@ -36,7 +37,7 @@ const GpuMesh* GpuMeshes::Find(uint64_t rMeshId) const {
   return it == mMeshes.end() ? nullptr : &it->second;
 }
 
-const GpuMesh& GpuMeshes::Bind(const Mesh& rMesh) {
+GpuMesh& GpuMeshes::Bind(const Mesh& rMesh) {
   GpuMesh& gpu = mMeshes[rMesh.Id()];
   if (gpu.vao == 0) {
     glGenVertexArrays(1, &gpu.vao);
@@ -54,6 +55,7 @@ const GpuMesh& GpuMeshes::Bind(const Mesh& rMesh) {
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, uv)));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, color)));
+    InstanceBuffer::EnableAttributes();
   } else {
     glBindVertexArray(gpu.vao);
   }

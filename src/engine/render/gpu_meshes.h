@@ -2,7 +2,8 @@
 // index buffer each. A mesh whose version moved is uploaded again; when it keeps its vertex count (a
 // cloth sheet moving every frame) the buffer's storage is orphaned and refilled in place, never
 // reallocated to a new size, and a mesh changed more than once is marked as streaming. Copies unused
-// for a few seconds of frames are freed. Internal to the renderer; needs the current context.
+// for a few seconds of frames are freed. Each vertex array also carries the per-instance attributes of
+// instance_buffer.h. Internal to the renderer; needs the current context.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -29,6 +30,9 @@ struct GpuMesh {
   uint64_t topologyVersion = 0;
   int uploads = 0;
   int64_t lastUsed = 0;
+  // Where the instance attributes point (InstanceBuffer::Point), so an unchanged place is not set again.
+  GLuint instanceBuffer = 0;
+  size_t instanceOffset = 0;
 };
 
 struct MeshUploadCounts {
@@ -44,7 +48,7 @@ class GpuMeshes {
   GpuMeshes& operator=(const GpuMeshes&) = delete;
 
   // The mesh's GPU copy, brought up to date; its vertex array is left bound.
-  const GpuMesh& Bind(const Mesh& rMesh);
+  GpuMesh& Bind(const Mesh& rMesh);
   // Ends a frame: frees copies unused for kKeepFrames frames, resets the counts.
   void EndFrame();
   const MeshUploadCounts& Counts() const { return mCounts; }

@@ -25,9 +25,10 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
-uniform mat4 uModel;
+// Per instance: each item of an instanced call brings its own matrices.
+layout(location = 4) in mat4 aModel;
+layout(location = 8) in mat3 aNormalMatrix;
 uniform mat4 uViewProjection;
-uniform mat3 uNormalMatrix;
 uniform mat4 uShadowMatrix;
 uniform float uNormalOffset;
 out vec3 vWorld;
@@ -36,9 +37,9 @@ out vec2 vUv;
 out vec4 vColor;
 out vec4 vShadow;
 void main() {
-  vec4 world = uModel * vec4(aPosition, 1.0);
+  vec4 world = aModel * vec4(aPosition, 1.0);
   vWorld = world.xyz;
-  vNormal = uNormalMatrix * aNormal;
+  vNormal = aNormalMatrix * aNormal;
   vUv = aUv;
   vColor = aColor;
   // Looked up a little off the surface along its normal, so a surface never shadows itself.
@@ -113,12 +114,12 @@ void main() {
 constexpr const char* kDepthVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
+layout(location = 4) in mat4 aModel;
 uniform mat4 uViewProjection;
 out vec2 vUv;
 void main() {
   vUv = aUv;
-  gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0);
+  gl_Position = uViewProjection * aModel * vec4(aPosition, 1.0);
 }
 )";
 
@@ -179,9 +180,7 @@ std::string WithSrgb(const char* rBody) { return std::string(kSrgb) + rBody; }
 
 void LocateLit(LitProgram& rOut) {
   const GLuint p = rOut.program;
-  rOut.model = glGetUniformLocation(p, "uModel");
   rOut.viewProjection = glGetUniformLocation(p, "uViewProjection");
-  rOut.normalMatrix = glGetUniformLocation(p, "uNormalMatrix");
   rOut.shadowMatrix = glGetUniformLocation(p, "uShadowMatrix");
   rOut.normalOffset = glGetUniformLocation(p, "uNormalOffset");
   rOut.baseColor = glGetUniformLocation(p, "uBaseColor");
@@ -235,7 +234,6 @@ bool BuildScenePrograms(ScenePrograms& rOut) {
   rOut.depth.program = BuildOrFallback("shadow depth", kDepthVertex, kDepthFragment, depthFallback);
   if (rOut.depth.program == 0) return false;
   const GLuint depth = rOut.depth.program;
-  rOut.depth.model = glGetUniformLocation(depth, "uModel");
   rOut.depth.viewProjection = glGetUniformLocation(depth, "uViewProjection");
   rOut.depth.cutout = glGetUniformLocation(depth, "uCutout");
   rOut.depth.cutoff = glGetUniformLocation(depth, "uCutoff");

@@ -1,6 +1,8 @@
 // The renderer's GL programs of the 3D scene: lit meshes and sprites, shadow-map depth, and camera-
 // facing particle quads (one instanced draw per particle system), plus the magenta program that stands
-// in for any of them whose shader did not build on this driver. Internal to the renderer.
+// in for any of them whose shader did not build on this driver. The lit and depth programs draw
+// instances: each takes its model matrix (and the lit one its normal matrix) from per-instance vertex
+// attributes at the locations of instance_buffer.h. Internal to the renderer.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -15,14 +17,14 @@ enum ELitFlag : int { kLitUnlit = 1, kLitCutout = 2, kLitReceiveShadows = 4, kLi
 struct LitProgram {
   GLuint program = 0;
   bool fallback = false;  // the magenta stand-in: only the matrices are set
-  GLint model = -1, viewProjection = -1, normalMatrix = -1, shadowMatrix = -1, normalOffset = -1;
+  GLint viewProjection = -1, shadowMatrix = -1, normalOffset = -1;
   GLint baseColor = -1, flags = -1, cutoff = -1, specular = -1, texture = -1, shadowMap = -1;
   GLint lightDirection = -1, lightColor = -1, ambient = -1, cameraPosition = -1, shadowStrength = -1, shadowTexel = -1;
 };
 
 struct DepthProgram {
   GLuint program = 0;
-  GLint model = -1, viewProjection = -1, cutout = -1, cutoff = -1, texture = -1, baseAlpha = -1;
+  GLint viewProjection = -1, cutout = -1, cutoff = -1, texture = -1, baseAlpha = -1;
 };
 
 struct ParticleProgram {

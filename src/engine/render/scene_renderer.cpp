@@ -60,6 +60,7 @@ std::unique_ptr<SceneRenderer> SceneRenderer::Create(TextureCache& rTextures) {
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
+  renderer->mInstances = std::make_unique<InstanceBuffer>();
   glGenVertexArrays(1, &renderer->mParticleVao);
   glGenBuffers(1, &renderer->mParticleBuffer);
   glBindVertexArray(renderer->mParticleVao);
@@ -84,10 +85,11 @@ SceneRenderer::~SceneRenderer() {
   if (mParticleVao != 0) glDeleteVertexArrays(1, &mParticleVao);
 }
 
-int SceneRenderer::Draw(const RenderFrame& rFrame, int rWidth, int rHeight) {
-  int draws = 0;
+SceneDrawCounts SceneRenderer::Draw(const RenderFrame& rFrame, int rWidth, int rHeight) {
+  SceneDrawCounts draws;
+  mInstances->Fill(rFrame);
   const bool shadows = rFrame.light.shadows && mShadowFramebuffer != 0 && !mPrograms.lit.fallback;
-  if (shadows) draws += DrawShadowMap(rFrame);
+  if (shadows) draws.shadow = DrawShadowMap(rFrame);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, rWidth, rHeight);
   glClearColor(rFrame.clearColor.r, rFrame.clearColor.g, rFrame.clearColor.b, rFrame.clearColor.a);
@@ -123,11 +125,11 @@ int SceneRenderer::Draw(const RenderFrame& rFrame, int rWidth, int rHeight) {
 
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
-  draws += DrawItems(rFrame, rFrame.opaque.data(), rFrame.opaque.size(), false);
+  draws.opaque = DrawRuns(rFrame.opaque, rFrame.opaqueRuns, 0, false);
   glEnable(GL_BLEND);
   glDepthMask(GL_FALSE);
-  draws += DrawItems(rFrame, rFrame.blended.data(), rFrame.blended.size(), true);
-  draws += DrawParticles(rFrame);
+  draws.blended = DrawRuns(rFrame.blended, rFrame.blendedRuns, mInstances->BlendedBase(), true);
+  draws.particles = DrawParticles(rFrame);
   glDepthMask(GL_TRUE);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
@@ -156,9 +158,10 @@ int SceneRenderer::DrawShadowMap(const RenderFrame& rFrame) {
   glUniform1i(depth.texture, 0);
   glActiveTexture(GL_TEXTURE0);
   int draws = 0;
-  for (const DrawItem& item : rFrame.shadowCasters) {
-    const GpuMesh& gpu = mMeshes.Bind(*item.mesh);
-    (void)gpu;
+  for (const DrawRun& run : rFrame.casterRuns) {
+    const DrawItem& item = rFrame.shadowCasters[run.first];
+    GpuMesh& gpu = mMeshes.Bind(*item.mesh);
+    mInstances->Point(gpu, mInstances->CasterBase() + run.first);
     const bool cutout = item.material->blend == EBlendMode::Cutout;
     glUniform1i(depth.cutout, cutout ? 1 : 0);
     if (cutout) {
@@ -166,26 +169,26 @@ int SceneRenderer::DrawShadowMap(const RenderFrame& rFrame) {
       glUniform1f(depth.baseAlpha, item.material->baseColor.a);
       glBindTexture(GL_TEXTURE_2D, mTextures.Get(item.material->texture, ETextureKind::Scene));
     }
-    glUniformMatrix4fv(depth.model, 1, GL_FALSE, glm::value_ptr(item.model));
     const SubMesh& sub = item.mesh->SubMeshes()[item.subMesh];
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
-                   reinterpret_cast<const void*>(static_cast<uintptr_t>(sub.firstIndex) * sizeof(uint32_t)));
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
+                            reinterpret_cast<const void*>(static_cast<uintptr_t>(sub.firstIndex) * sizeof(uint32_t)),
+                            static_cast<GLsizei>(run.count));
     ++draws;
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   return draws;
 }
 
-int SceneRenderer::DrawItems(const RenderFrame& rFrame, const DrawItem* rItems, size_t rCount, bool rBlended) {
-  (void)rFrame;
+int SceneRenderer::DrawRuns(const std::vector<DrawItem>& rItems, const std::vector<DrawRun>& rRuns, size_t rInstanceBase, bool rBlended) {
   const LitProgram& lit = mPrograms.lit;
   int draws = 0;
   const Material* bound = nullptr;
   int cull = -1;
   float offset = 0.0f;
   glDisable(GL_POLYGON_OFFSET_FILL);
-  for (size_t i = 0; i < rCount; ++i) {
-    const DrawItem& item = rItems[i];
+  // A run shares everything set here (render_list.h): its first item speaks for all of them.
+  for (const DrawRun& run : rRuns) {
+    const DrawItem& item = rItems[run.first];
     const Material& material = *item.material;
     if (&material != bound) {
       bound = &material;
@@ -219,13 +222,12 @@ int SceneRenderer::DrawItems(const RenderFrame& rFrame, const DrawItem* rItems, 
         glDisable(GL_POLYGON_OFFSET_FILL);
       }
     }
-    mMeshes.Bind(*item.mesh);
-    glUniformMatrix4fv(lit.model, 1, GL_FALSE, glm::value_ptr(item.model));
-    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
-    glUniformMatrix3fv(lit.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    GpuMesh& gpu = mMeshes.Bind(*item.mesh);
+    mInstances->Point(gpu, rInstanceBase + run.first);
     const SubMesh& sub = item.mesh->SubMeshes()[item.subMesh];
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
-                   reinterpret_cast<const void*>(static_cast<uintptr_t>(sub.firstIndex) * sizeof(uint32_t)));
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
+                            reinterpret_cast<const void*>(static_cast<uintptr_t>(sub.firstIndex) * sizeof(uint32_t)),
+                            static_cast<GLsizei>(run.count));
     ++draws;
   }
   glDisable(GL_POLYGON_OFFSET_FILL);

@@ -40,6 +40,28 @@ void RemoveEntry(std::vector<T>& rList, const void* rComponent) {
   if (it != rList.end()) rList.erase(it);
 }
 
+// What one instanced call of the lit program shares: everything the renderer sets per call.
+bool SameLitRun(const DrawItem& rA, const DrawItem& rB) {
+  return rA.mesh == rB.mesh && rA.subMesh == rB.subMesh && rA.material == rB.material && rA.depthOffset == rB.depthOffset &&
+         rA.receiveShadows == rB.receiveShadows;
+}
+
+bool IsCutout(const DrawItem& rItem) { return rItem.material->blend == EBlendMode::Cutout; }
+
+// The depth program reads a caster's material only to cut it out.
+bool SameCasterRun(const DrawItem& rA, const DrawItem& rB) {
+  return rA.mesh == rB.mesh && rA.subMesh == rB.subMesh && IsCutout(rA) == IsCutout(rB) && (!IsCutout(rA) || rA.material == rB.material);
+}
+
+template <class TSame>
+void SplitRuns(const std::vector<DrawItem>& rItems, std::vector<DrawRun>& rRuns, TSame rSame) {
+  rRuns.clear();
+  for (size_t i = 0; i < rItems.size(); ++i) {
+    if (rRuns.empty() || !rSame(rItems[rRuns.back().first], rItems[i])) rRuns.push_back({static_cast<uint32_t>(i), 0});
+    ++rRuns.back().count;
+  }
+}
+
 const Mesh& UnitQuad() {
   static const std::shared_ptr<const Mesh> sQuad = MakeSharedMesh(MeshShape{EMeshShape::Quad, glm::vec3(1.0f)});
   return *sQuad;
@@ -55,6 +77,9 @@ void RenderFrame::Clear() {
   blended.clear();
   shadowCasters.clear();
   particles.clear();
+  opaqueRuns.clear();
+  blendedRuns.clear();
+  casterRuns.clear();
   culled = 0;
 }
 
@@ -102,22 +127,38 @@ void RenderList::Build(RenderFrame& rFrame) {
   }
   SetUpLight(rFrame, *camera);
 
-  // Opaque: plain before cut-out (cheaper fragments first), then by material and mesh so the renderer
-  // switches state as seldom as it can.
+  // Opaque: plain before cut-out (cheaper fragments first), then by material, mesh and sub-mesh so that
+  // what can be one instanced call lies together and the renderer switches state as seldom as it can.
   std::sort(rFrame.opaque.begin(), rFrame.opaque.end(), [](const DrawItem& rA, const DrawItem& rB) {
-    const bool cutA = rA.material->blend == EBlendMode::Cutout;
-    const bool cutB = rB.material->blend == EBlendMode::Cutout;
+    const bool cutA = IsCutout(rA);
+    const bool cutB = IsCutout(rB);
     if (cutA != cutB) return cutB;
     if (rA.material != rB.material) return std::less<>()(rA.material, rB.material);
     if (rA.mesh != rB.mesh) return std::less<>()(rA.mesh, rB.mesh);
-    if (rA.order != rB.order) return rA.order < rB.order;
-    return rA.subMesh < rB.subMesh;
+    if (rA.subMesh != rB.subMesh) return rA.subMesh < rB.subMesh;
+    if (rA.depthOffset != rB.depthOffset) return rA.depthOffset < rB.depthOffset;
+    if (rA.receiveShadows != rB.receiveShadows) return rB.receiveShadows;
+    return rA.order < rB.order;
   });
   std::sort(rFrame.blended.begin(), rFrame.blended.end(), [](const DrawItem& rA, const DrawItem& rB) {
     if (rA.depth != rB.depth) return rA.depth > rB.depth;
     if (rA.order != rB.order) return rA.order < rB.order;
     return rA.subMesh < rB.subMesh;
   });
+  // Depth alone is written into the shadow map: the order of casters cannot change it, so they group
+  // by what the depth program needs.
+  std::sort(rFrame.shadowCasters.begin(), rFrame.shadowCasters.end(), [](const DrawItem& rA, const DrawItem& rB) {
+    const bool cutA = IsCutout(rA);
+    const bool cutB = IsCutout(rB);
+    if (cutA != cutB) return cutB;
+    if (cutA && rA.material != rB.material) return std::less<>()(rA.material, rB.material);
+    if (rA.mesh != rB.mesh) return std::less<>()(rA.mesh, rB.mesh);
+    if (rA.subMesh != rB.subMesh) return rA.subMesh < rB.subMesh;
+    return rA.order < rB.order;
+  });
+  SplitRuns(rFrame.opaque, rFrame.opaqueRuns, SameLitRun);
+  SplitRuns(rFrame.blended, rFrame.blendedRuns, SameLitRun);
+  SplitRuns(rFrame.shadowCasters, rFrame.casterRuns, SameCasterRun);
 }
 
 void RenderList::GatherMeshes(RenderFrame& rFrame, const FrustumPlanes& rPlanes) {
