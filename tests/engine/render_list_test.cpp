@@ -109,6 +109,67 @@ TEST_F(RenderListTest, BlendedObjectsAndWorldSpritesGoBackToFrontAfterOpaqueOnes
   EXPECT_EQ(frame.opaque[0].material, frame.opaque[2].material) << "wood first (three of them), then lace";
 }
 
+// The runs of a list: consecutive, covering every item once, each item like its run's first in what
+// the renderer sets per call.
+::testing::AssertionResult RunsPartition(const std::vector<eng::DrawItem>& rItems, const std::vector<eng::DrawRun>& rRuns) {
+  uint32_t next = 0;
+  for (const eng::DrawRun& run : rRuns) {
+    if (run.first != next || run.count == 0) return ::testing::AssertionFailure() << "a run starts at " << run.first << ", expected " << next;
+    for (uint32_t i = run.first; i < run.first + run.count; ++i) {
+      const eng::DrawItem& first = rItems[run.first];
+      if (rItems[i].mesh != first.mesh || rItems[i].subMesh != first.subMesh) return ::testing::AssertionFailure() << "item " << i << " has another mesh";
+    }
+    next = run.first + run.count;
+  }
+  if (next != rItems.size()) return ::testing::AssertionFailure() << "runs cover " << next << " of " << rItems.size() << " items";
+  return ::testing::AssertionSuccess();
+}
+
+std::vector<uint32_t> RunSizes(const std::vector<eng::DrawRun>& rRuns) {
+  std::vector<uint32_t> sizes;
+  for (const eng::DrawRun& run : rRuns) sizes.push_back(run.count);
+  return sizes;
+}
+
+TEST_F(RenderListTest, ItemsSharingMeshAndMaterialAreOneRunAndBlendedRunsKeepBackToFront) {
+  std::string roots;
+  for (int i = 0; i < 5; ++i) roots += Box("Wood" + std::to_string(i), {-2.0f + static_cast<float>(i), 0, 8}, R"("Materials/Wood")") + ",";
+  const auto ball = [](const std::string& rName, glm::vec3 rPos, const std::string& rMaterial, const std::string& rExtra) {
+    return R"({ "name": ")" + rName + R"(", "transform": { "pos": [)" + std::to_string(rPos.x) + "," + std::to_string(rPos.y) + "," +
+           std::to_string(rPos.z) + R"(] }, "components": [ { "type": "MeshHolder", "mesh": { "shape": "Sphere" } },
+             { "type": "MeshRenderer", "materials": [)" + rMaterial + "]" + rExtra + " } ] }";
+  };
+  roots += ball("BallA", {-1, 1.5f, 9}, R"("Materials/Wood")", "") + "," + ball("BallB", {1, 1.5f, 9}, R"("Materials/Wood")", "") + ",";
+  // Same mesh and material, but drawn with another offset, or unshaded: calls of their own.
+  roots += ball("Lifted", {0, 1.5f, 9}, R"("Materials/Wood")", R"(, "depthOffset": -2)") + ",";
+  roots += R"({ "name": "Unshaded", "transform": { "pos": [0, -1.5, 9] }, "components": [ { "type": "MeshHolder", "mesh": { "shape": "Box" } },
+             { "type": "MeshRenderer", "materials": ["Materials/Wood"], "receiveShadows": false } ] },)";
+  roots += Box("Lace", {2, -1.5f, 8}, R"("Materials/Lace")") + ",";
+  // Back to front: GlassFar, GlassBall, then the two near boxes together.
+  roots += Box("GlassFar", {0.5f, -1, 10}, R"("Materials/Glass")") + "," + ball("GlassBall", {-0.5f, -1, 7}, R"("Materials/Glass")", "") + "," +
+           Box("GlassMid", {0.5f, -0.5f, 5}, R"("Materials/Glass")") + "," + Box("GlassNear", {-0.5f, -0.5f, 4}, R"("Materials/Glass")");
+  Load(roots);
+  eng::RenderList::Of(world).Build(frame);
+
+  ASSERT_EQ(frame.opaque.size(), 10u);
+  EXPECT_TRUE(RunsPartition(frame.opaque, frame.opaqueRuns));
+  std::vector<uint32_t> opaqueRuns = RunSizes(frame.opaqueRuns);
+  EXPECT_EQ(frame.opaque[frame.opaqueRuns.back().first].object->Name(), "Lace") << "cut-outs last";
+  std::sort(opaqueRuns.begin(), opaqueRuns.end());
+  EXPECT_EQ(opaqueRuns, (std::vector<uint32_t>{1, 1, 1, 2, 5})) << "five boxes, two balls, the lifted ball, the unshaded box, the lace";
+
+  EXPECT_EQ(Names(frame.blended), (std::vector<std::string>{"GlassFar", "GlassBall", "GlassMid", "GlassNear"}));
+  EXPECT_TRUE(RunsPartition(frame.blended, frame.blendedRuns));
+  EXPECT_EQ(RunSizes(frame.blendedRuns), (std::vector<uint32_t>{1, 1, 2})) << "only neighbours in back-to-front order share a call";
+
+  // Casters: plain ones by mesh whatever their offsets or materials, the cut-out lace by itself.
+  ASSERT_EQ(frame.shadowCasters.size(), 10u);
+  EXPECT_TRUE(RunsPartition(frame.shadowCasters, frame.casterRuns));
+  EXPECT_EQ(RunSizes(frame.casterRuns).size(), 3u);
+  EXPECT_EQ(frame.shadowCasters.back().object->Name(), "Lace");
+  EXPECT_EQ(frame.casterRuns.back().count, 1u);
+}
+
 TEST_F(RenderListTest, MaterialsOfOnePathAreSharedAndChangesReachEveryRendererUnlessOneTookItsOwn) {
   Load(Box("A", {0, 0, 5}, R"("Materials/Wood")") + "," + Box("B", {1, 0, 5}, R"("Materials/Wood")") + "," +
        Box("Inline", {2, 0, 5}, R"({ "baseColor": "#FF0000", "unlit": true })"));

@@ -10,6 +10,18 @@ namespace {
 // of a pixel, and two quads that merely touch must not be trusted to share no pixel.
 constexpr float kMargin = 1.0f;
 
+// A position that is not a finite number makes the whole box unknown (glm::min would skip a NaN).
+template <class TBox>
+void Extend(TBox& rBox, glm::vec2 rPoint) {
+  if (!std::isfinite(rPoint.x) || !std::isfinite(rPoint.y)) {
+    rBox.min = glm::vec2(NAN);
+    rBox.max = glm::vec2(NAN);
+  }
+  if (std::isnan(rBox.min.x)) return;
+  rBox.min = glm::min(rBox.min, rPoint);
+  rBox.max = glm::max(rBox.max, rPoint);
+}
+
 }  // namespace
 
 void UiBatcher::Begin() {
@@ -33,21 +45,14 @@ int UiBatcher::AddClip(const UiClip& rClip) {
 void UiBatcher::Add(const UiDrawState& rState, const UiMesh& rMesh) {
   if (rMesh.indices.empty()) return;
   Box box{glm::vec2(INFINITY), glm::vec2(-INFINITY)};
-  for (const UiVertex& vertex : rMesh.vertices) {
-    box.min = glm::min(box.min, vertex.position);
-    box.max = glm::max(box.max, vertex.position);
-  }
+  for (const UiVertex& vertex : rMesh.vertices) Extend(box, vertex.position);
   Place(rState, rMesh, box, false, glm::mat4(1.0f), glm::vec2(0.0f), 0.0f);
 }
 
 void UiBatcher::AddOwn(const UiDrawState& rState, const UiMesh& rMesh, const glm::mat4& rModel, glm::vec2 rMaskCenter, float rMaskRadius) {
   if (rMesh.indices.empty()) return;
   Box box{glm::vec2(INFINITY), glm::vec2(-INFINITY)};
-  for (const UiVertex& vertex : rMesh.vertices) {
-    const glm::vec2 screen(rModel * glm::vec4(vertex.position, 0.0f, 1.0f));
-    box.min = glm::min(box.min, screen);
-    box.max = glm::max(box.max, screen);
-  }
+  for (const UiVertex& vertex : rMesh.vertices) Extend(box, glm::vec2(rModel * glm::vec4(vertex.position, 0.0f, 1.0f)));
   Place(rState, rMesh, box, true, rModel, rMaskCenter, rMaskRadius);
 }
 
@@ -64,6 +69,9 @@ bool UiBatcher::Overlaps(const Open& rBatch, const Box& rBox) const {
 
 void UiBatcher::Place(const UiDrawState& rState, const UiMesh& rMesh, Box rBox, bool rOwn, const glm::mat4& rModel, glm::vec2 rMaskCenter,
                       float rMaskRadius) {
+  // Not a number anywhere: no telling what it covers, so it may join nothing and nothing may pass it.
+  const bool known = std::isfinite(rBox.min.x) && std::isfinite(rBox.min.y) && std::isfinite(rBox.max.x) && std::isfinite(rBox.max.y);
+  if (!known) rBox = {glm::vec2(-INFINITY), glm::vec2(INFINITY)};
   // Nothing of it shows outside its clip, so only the part inside can overlap anything.
   if (rState.clip >= 0) {
     const UiClip& clip = mClips[static_cast<size_t>(rState.clip)];
@@ -71,9 +79,6 @@ void UiBatcher::Place(const UiDrawState& rState, const UiMesh& rMesh, Box rBox, 
     rBox.max = glm::min(rBox.max, glm::vec2(static_cast<float>(clip.x + clip.width), static_cast<float>(clip.y + clip.height)));
     if (!(rBox.min.x < rBox.max.x && rBox.min.y < rBox.max.y)) return;  // clipped away entirely
   }
-  // Not a number anywhere: no telling what it covers, so it may join nothing and nothing may pass it.
-  const bool known = std::isfinite(rBox.min.x) && std::isfinite(rBox.min.y) && std::isfinite(rBox.max.x) && std::isfinite(rBox.max.y);
-  if (!known) rBox = {glm::vec2(-INFINITY), glm::vec2(INFINITY)};
 
   int target = -1;
   if (!rOwn && known) {
