@@ -1,7 +1,8 @@
 // Draw calls of known scenes in a real window, by pass, with the pixels that show batching changed
-// nothing: boxes that share mesh and material are one instanced call that still puts every box in its
-// own place, casters are one call per mesh, and the UI's images and texts share calls as far as the
-// order of drawing allows while later siblings stay on top and a scroll view still clips.
+// nothing: items of one look are one call (instanced, or over their meshes merged) that still puts
+// every item in its place and colour, casters are one call, a steady scene builds no geometry again
+// however its items move, and the UI's images and texts share calls as far as the order of drawing
+// allows while later siblings stay on top and a scroll view still clips.
 #include "render_fixture.h"
 
 #include <algorithm>
@@ -35,7 +36,7 @@ eng::SceneObject& AddBox(eng::World& rWorld, glm::vec3 rPos, float rSize, const 
   return object;
 }
 
-TEST_F(RendererTest, BoxesSharingMeshAndMaterialAreOneCallEachInItsPlaceAndCastersOneCallPerMesh) {
+TEST_F(RendererTest, ItemsOfOneLookAreOneCallEachInItsPlaceAndASteadySceneBuildsNoGeometry) {
   eng::SceneObject& sun = world.CreateObject("Sun");
   sun.GetTransform().SetLocalEulerAngles({50, -30, 0});
   sun.AddComponent<eng::DirectionalLight>();
@@ -44,18 +45,29 @@ TEST_F(RendererTest, BoxesSharingMeshAndMaterialAreOneCallEachInItsPlaceAndCaste
   floor.AddComponent<eng::MeshHolder>().SetSharedMesh(eng::MakeSharedMesh({eng::EMeshShape::Plane, {20, 0, 20}}));
   floor.AddComponent<eng::MeshRenderer>();
 
+  // Unlit, so every pixel of an item is its colour exactly. Four colours, three meshes, one look.
   const auto box = eng::MakeSharedMesh({eng::EMeshShape::Box, glm::vec3(1.0f)});
-  const auto green = Unlit({0, 1, 0, 1});
-  const auto red = Unlit({1, 0, 0, 1});
-  const auto glass = Unlit({0, 0, 1, 0.5f});
-  std::vector<glm::vec3> greens;
+  const auto ball = eng::MakeSharedMesh({eng::EMeshShape::Sphere, glm::vec3(1.0f)});
+  const auto drum = eng::MakeSharedMesh({eng::EMeshShape::Cylinder, glm::vec3(1.0f)});
+  struct Placed {
+    glm::vec3 at;
+    glm::ivec3 color;
+    eng::SceneObject* object;
+  };
+  std::vector<Placed> items;
+  const auto place = [&](glm::vec3 rAt, const std::shared_ptr<const eng::Mesh>& rMesh, glm::ivec3 rColor) {
+    eng::SceneObject& object = AddBox(world, rAt, 0.6f, rMesh, Unlit(glm::vec4(glm::vec3(rColor) / 255.0f, 1.0f)));
+    items.push_back({rAt, rColor, &object});
+  };
   for (int row = 0; row < 3; ++row) {
-    for (int column = 0; column < 4; ++column) greens.push_back({-3.0f + 2.0f * static_cast<float>(column), 1.2f * static_cast<float>(row), 8});
+    for (int column = 0; column < 4; ++column) {
+      place({-3.0f + 2.0f * static_cast<float>(column), 1.2f * static_cast<float>(row), 8}, box, row == 1 ? glm::ivec3(255, 0, 0) : glm::ivec3(0, 255, 0));
+    }
   }
-  for (const glm::vec3& at : greens) AddBox(world, at, 0.6f, box, green);
-  const std::vector<glm::vec3> reds = {{-4.6f, 0.6f, 8}, {4.6f, 0.6f, 8}, {-4.6f, 1.8f, 8}, {4.6f, 1.8f, 8}};
-  for (const glm::vec3& at : reds) AddBox(world, at, 0.6f, box, red);
-  // Side by side at one depth: neighbours in back-to-front order, one call.
+  for (float x : {-2.0f, 0.0f, 2.0f}) place({x, 0.6f, 8}, ball, {255, 255, 0});
+  for (float x : {-4.6f, 4.6f}) place({x, 1.2f, 8}, drum, {0, 255, 255});
+  // Side by side at one depth: neighbours in back-to-front order.
+  const auto glass = Unlit({0, 0, 1, 0.5f});
   const std::vector<glm::vec3> panes = {{-1.5f, -0.9f, 5}, {0, -0.9f, 5}, {1.5f, -0.9f, 5}};
   for (const glm::vec3& at : panes) AddBox(world, at, 0.5f, box, glass);
   Burst sparks;
@@ -63,29 +75,36 @@ TEST_F(RendererTest, BoxesSharingMeshAndMaterialAreOneCallEachInItsPlaceAndCaste
   eng::RenderList::Of(world).AddParticleSource(&sparks);
 
   Shoot();
-  eng::RenderList::Of(world).RemoveParticleSource(&sparks);
   const eng::RenderStats& stats = Stats();
-  EXPECT_EQ(stats.shadowDrawCalls, 2) << "the floor's plane, and the box every caster shares";
-  EXPECT_EQ(stats.opaqueDrawCalls, 3) << "the floor, the green boxes, the red boxes";
+  EXPECT_EQ(stats.shadowDrawCalls, 1) << "every caster, whatever its mesh";
+  EXPECT_EQ(stats.opaqueDrawCalls, 2) << "the lit floor, and every unlit item";
   EXPECT_EQ(stats.blendedDrawCalls, 1) << "three panes of glass";
   EXPECT_EQ(stats.particleDrawCalls, 1);
   EXPECT_EQ(stats.uiDrawCalls, 0);
-  EXPECT_EQ(stats.drawCalls, 7);
-
-  // Every instance at its own place, in its own colour; the floor between them.
-  for (const glm::vec3& at : greens) {
-    EXPECT_EQ(ScreenPixel(glm::vec2(camera->WorldToScreenPoint(at))), glm::ivec3(0, 255, 0)) << at.x << ", " << at.y;
-  }
-  for (const glm::vec3& at : reds) {
-    EXPECT_EQ(ScreenPixel(glm::vec2(camera->WorldToScreenPoint(at))), glm::ivec3(255, 0, 0)) << at.x << ", " << at.y;
-  }
-  const glm::ivec3 between = ScreenPixel(glm::vec2(camera->WorldToScreenPoint({-2, 0, 8})));
-  EXPECT_NE(between, glm::ivec3(0, 255, 0));
+  EXPECT_EQ(stats.drawCalls, 5);
+  EXPECT_GT(stats.mergedBlocksMade, 0);
+  const auto colorAt = [&](glm::vec3 rWorld) { return ScreenPixel(glm::vec2(camera->WorldToScreenPoint(rWorld))); };
+  // Every item at its own place, in its own colour.
+  for (const Placed& item : items) EXPECT_EQ(colorAt(item.at), item.color) << item.at.x << ", " << item.at.y;
+  EXPECT_NE(colorAt({0, 1.8f, 8}), glm::ivec3(0, 255, 0)) << "nothing between the rows";
   for (const glm::vec3& at : panes) {
-    const glm::ivec3 pane = ScreenPixel(glm::vec2(camera->WorldToScreenPoint(at)));
+    const glm::ivec3 pane = colorAt(at);
     EXPECT_GT(pane.b, pane.r + 60) << "glass at " << at.x;
     EXPECT_GT(pane.b, pane.g + 60) << "glass at " << at.x;
   }
+
+  // Moving and recolouring items changes their records only: no geometry is built again.
+  const glm::vec3 from = items[12].at;
+  items[12].at = {-2.0f, 1.8f, 8};
+  items[12].object->GetTransform().SetLocalPosition(items[12].at);
+  items[0].color = {255, 0, 255};
+  items[0].object->GetComponent<eng::MeshRenderer>()->SharedMaterial()->baseColor = glm::vec4(1, 0, 1, 1);
+  Shoot();
+  eng::RenderList::Of(world).RemoveParticleSource(&sparks);
+  EXPECT_EQ(Stats().mergedBlocksMade, 0);
+  EXPECT_EQ(Stats().drawCalls, 5);
+  for (const Placed& item : items) EXPECT_EQ(colorAt(item.at), item.color) << item.at.x << ", " << item.at.y;
+  EXPECT_NE(colorAt(from), glm::ivec3(255, 255, 0)) << "the ball left its place";
 }
 
 // A UI laid out in screen pixels: the canvas's reference is the window, so a canvas unit is a pixel.

@@ -2,8 +2,7 @@
 // index buffer each. A mesh whose version moved is uploaded again; when it keeps its vertex count (a
 // cloth sheet moving every frame) the buffer's storage is orphaned and refilled in place, never
 // reallocated to a new size, and a mesh changed more than once is marked as streaming. Copies unused
-// for a few seconds of frames are freed. Each vertex array also carries the per-instance attributes of
-// instance_buffer.h. Internal to the renderer; needs the current context.
+// for a few seconds of frames are freed. Internal to the renderer; needs the current context.
 #pragma once
 
 #include <epoxy/gl.h>
@@ -30,10 +29,21 @@ struct GpuMesh {
   uint64_t topologyVersion = 0;
   int uploads = 0;
   int64_t lastUsed = 0;
-  // Where the instance attributes point (InstanceBuffer::Point), so an unchanged place is not set again.
-  GLuint instanceBuffer = 0;
-  size_t instanceOffset = 0;
 };
+
+// The vertex layout of every 3D mesh the renderer draws (locations 0 to 3 of the scene programs).
+struct GpuVertex {
+  glm::vec3 position;
+  glm::vec3 normal;
+  glm::vec2 uv;
+  glm::vec4 color;
+};
+
+// Replaces rOut with rMesh's vertices in that layout (missing normals up, uv 0, white).
+void FillVertices(const Mesh& rMesh, std::vector<GpuVertex>& rOut);
+// Points attributes 0 to 3 of the bound vertex array at GpuVertex records in the bound array buffer,
+// the first at byte rOffset with rStride bytes from one to the next.
+void PointVertexAttributes(size_t rOffset, size_t rStride);
 
 struct MeshUploadCounts {
   int uploads = 0;         // meshes sent this frame
@@ -57,16 +67,10 @@ class GpuMeshes {
   static constexpr int64_t kKeepFrames = 300;
 
  private:
-  struct Vertex {
-    glm::vec3 position;
-    glm::vec3 normal;
-    glm::vec2 uv;
-    glm::vec4 color;
-  };
   void Upload(const Mesh& rMesh, GpuMesh& rGpu);
 
   std::unordered_map<uint64_t, GpuMesh> mMeshes;
-  std::vector<Vertex> mScratch;
+  std::vector<GpuVertex> mScratch;
   int64_t mFrame = 0;
   MeshUploadCounts mCounts;
 };

@@ -83,6 +83,7 @@ void Renderer::Draw(World& rWorld, int rWidth, int rHeight) {
   if (state.scene) {
     stats.meshUploads = state.scene->Meshes().Counts().uploads;
     stats.meshReallocations = state.scene->Meshes().Counts().reallocations;
+    stats.mergedBlocksMade = state.scene->MergedBlocksMade();
     state.scene->EndFrame();
   }
   state.stats = stats;

@@ -26,14 +26,15 @@ class World;
 // What the last Draw did.
 struct RenderStats {
   int drawCalls = 0;          // all of them, the sum of the passes below
-  int shadowDrawCalls = 0;    // into the shadow map: one per run of casters sharing a mesh
-  int opaqueDrawCalls = 0;    // one per run of opaque items sharing mesh and material
-  int blendedDrawCalls = 0;   // one per run of neighbours in back-to-front order sharing them
+  int shadowDrawCalls = 0;    // into the shadow map
+  int opaqueDrawCalls = 0;
+  int blendedDrawCalls = 0;
   int particleDrawCalls = 0;  // one per particle system
   int uiDrawCalls = 0;        // UI batches, the overlay's included
   int culled = 0;             // sub-meshes and sprites the frustum left out
   int meshUploads = 0;        // meshes sent to the GPU (changed or new)
   int meshReallocations = 0;  // of those, buffers that took a new size
+  int mergedBlocksMade = 0;   // blocks of merged meshes built (a steady scene builds none)
 };
 
 struct RendererConfig {

@@ -2,6 +2,7 @@
 #include "engine/render_list/render_list.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -40,24 +41,47 @@ void RemoveEntry(std::vector<T>& rList, const void* rComponent) {
   if (it != rList.end()) rList.erase(it);
 }
 
-// What one instanced call of the lit program shares: everything the renderer sets per call.
-bool SameLitRun(const DrawItem& rA, const DrawItem& rB) {
-  return rA.mesh == rB.mesh && rA.subMesh == rB.subMesh && rA.material == rB.material && rA.depthOffset == rB.depthOffset &&
-         rA.receiveShadows == rB.receiveShadows;
+// Orders materials by what the renderer sets once per call: everything but the base colour, which
+// each instance brings along. 0 when two materials look alike in that sense.
+int CompareLook(const Material& rA, const Material& rB) {
+  if (&rA == &rB) return 0;
+  const auto three = [](const auto& rX, const auto& rY) { return rX < rY ? -1 : (rY < rX ? 1 : 0); };
+  // Numbers by their bits: a total order even for a value that is not a number.
+  const auto bits = [](float rValue) { return std::bit_cast<uint32_t>(rValue); };
+  if (const int texture = three(rA.texture.get(), rB.texture.get()); texture != 0) return texture;
+  if (rA.blend != rB.blend) return rA.blend < rB.blend ? -1 : 1;
+  if (rA.doubleSided != rB.doubleSided) return rA.doubleSided ? 1 : -1;
+  if (rA.unlit != rB.unlit) return rA.unlit ? 1 : -1;
+  if (const int cutoff = three(bits(rA.cutoff), bits(rB.cutoff)); cutoff != 0) return cutoff;
+  return three(bits(rA.specular), bits(rB.specular));
+}
+
+bool SameMesh(const DrawItem& rA, const DrawItem& rB) { return rA.mesh == rB.mesh && rA.subMesh == rB.subMesh; }
+
+// What the lit program sets once per call: everything but the matrices and the base colour.
+bool SameLitGroup(const DrawItem& rA, const DrawItem& rB) {
+  return CompareLook(*rA.material, *rB.material) == 0 && rA.depthOffset == rB.depthOffset && rA.receiveShadows == rB.receiveShadows;
 }
 
 bool IsCutout(const DrawItem& rItem) { return rItem.material->blend == EBlendMode::Cutout; }
 
 // The depth program reads a caster's material only to cut it out.
-bool SameCasterRun(const DrawItem& rA, const DrawItem& rB) {
-  return rA.mesh == rB.mesh && rA.subMesh == rB.subMesh && IsCutout(rA) == IsCutout(rB) && (!IsCutout(rA) || rA.material == rB.material);
+bool SameCasterGroup(const DrawItem& rA, const DrawItem& rB) {
+  return IsCutout(rA) == IsCutout(rB) && (!IsCutout(rA) || rA.material == rB.material);
 }
 
-template <class TSame>
-void SplitRuns(const std::vector<DrawItem>& rItems, std::vector<DrawRun>& rRuns, TSame rSame) {
+// Runs of one mesh inside groups of one state: a run never spans two groups.
+template <class TSameGroup>
+void Split(const std::vector<DrawItem>& rItems, std::vector<DrawRun>& rRuns, std::vector<DrawGroup>& rGroups, TSameGroup rSameGroup) {
   rRuns.clear();
+  rGroups.clear();
   for (size_t i = 0; i < rItems.size(); ++i) {
-    if (rRuns.empty() || !rSame(rItems[rRuns.back().first], rItems[i])) rRuns.push_back({static_cast<uint32_t>(i), 0});
+    const bool newGroup = rGroups.empty() || !rSameGroup(rItems[rRuns.back().first], rItems[i]);
+    if (newGroup) rGroups.push_back({static_cast<uint32_t>(rRuns.size()), 0});
+    if (newGroup || !SameMesh(rItems[rRuns.back().first], rItems[i])) {
+      rRuns.push_back({static_cast<uint32_t>(i), 0});
+      ++rGroups.back().runCount;
+    }
     ++rRuns.back().count;
   }
 }
@@ -80,6 +104,9 @@ void RenderFrame::Clear() {
   opaqueRuns.clear();
   blendedRuns.clear();
   casterRuns.clear();
+  opaqueGroups.clear();
+  blendedGroups.clear();
+  casterGroups.clear();
   culled = 0;
 }
 
@@ -127,17 +154,18 @@ void RenderList::Build(RenderFrame& rFrame) {
   }
   SetUpLight(rFrame, *camera);
 
-  // Opaque: plain before cut-out (cheaper fragments first), then by material, mesh and sub-mesh so that
-  // what can be one instanced call lies together and the renderer switches state as seldom as it can.
+  // Opaque: plain before cut-out (cheaper fragments first), then by look (the material but for its
+  // colour), offset and shadow receiving, then mesh and sub-mesh, so that what can be one call lies
+  // together and the renderer switches state as seldom as it can.
   std::sort(rFrame.opaque.begin(), rFrame.opaque.end(), [](const DrawItem& rA, const DrawItem& rB) {
     const bool cutA = IsCutout(rA);
     const bool cutB = IsCutout(rB);
     if (cutA != cutB) return cutB;
-    if (rA.material != rB.material) return std::less<>()(rA.material, rB.material);
-    if (rA.mesh != rB.mesh) return std::less<>()(rA.mesh, rB.mesh);
-    if (rA.subMesh != rB.subMesh) return rA.subMesh < rB.subMesh;
+    if (const int look = CompareLook(*rA.material, *rB.material); look != 0) return look < 0;
     if (rA.depthOffset != rB.depthOffset) return rA.depthOffset < rB.depthOffset;
     if (rA.receiveShadows != rB.receiveShadows) return rB.receiveShadows;
+    if (rA.mesh != rB.mesh) return std::less<>()(rA.mesh, rB.mesh);
+    if (rA.subMesh != rB.subMesh) return rA.subMesh < rB.subMesh;
     return rA.order < rB.order;
   });
   std::sort(rFrame.blended.begin(), rFrame.blended.end(), [](const DrawItem& rA, const DrawItem& rB) {
@@ -156,9 +184,9 @@ void RenderList::Build(RenderFrame& rFrame) {
     if (rA.subMesh != rB.subMesh) return rA.subMesh < rB.subMesh;
     return rA.order < rB.order;
   });
-  SplitRuns(rFrame.opaque, rFrame.opaqueRuns, SameLitRun);
-  SplitRuns(rFrame.blended, rFrame.blendedRuns, SameLitRun);
-  SplitRuns(rFrame.shadowCasters, rFrame.casterRuns, SameCasterRun);
+  Split(rFrame.opaque, rFrame.opaqueRuns, rFrame.opaqueGroups, SameLitGroup);
+  Split(rFrame.blended, rFrame.blendedRuns, rFrame.blendedGroups, SameLitGroup);
+  Split(rFrame.shadowCasters, rFrame.casterRuns, rFrame.casterGroups, SameCasterGroup);
 }
 
 void RenderList::GatherMeshes(RenderFrame& rFrame, const FrustumPlanes& rPlanes) {
