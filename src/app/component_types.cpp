@@ -1,5 +1,6 @@
 #include "app/component_types.h"
 
+#include "cloth_gameplay/cloth_gameplay.h"
 #include "engine/engine_components.h"
 #include "game_flow/game_flow.h"
 #include "screens/screens.h"
@@ -11,6 +12,7 @@ void RegisterComponentTypes() {
   eng::RegisterEngineComponents();
   RegisterUiFrameworkComponents();
   RegisterGameFlowComponents();
+  RegisterClothGameplay();
   RegisterScreens();
 }
 

@@ -1,5 +1,6 @@
 #include "app/game_bootstrap.h"
 
+#include "app/autoplay.h"
 #include "app/component_types.h"
 
 #include <memory>
@@ -70,6 +71,14 @@ bool Build(GameContext& rContext) {
   rContext.services.Keep(services);
   GameManager::SetStartLevelOverride(rContext.options.startLevel);
   if (!services->Boot()) return false;
+  // What the player's save holds each time the shop opens: the one line that shows a run (a page in
+  // a browser above all, which has no summary at its end) which progress it is playing.
+  world.AddSceneLoadedListener([](const std::string& rScene) {
+    if (rScene == "HomeScene") {
+      eng::Log::Info("shop: day " + std::to_string(GameData::CurGameLevel() + 1) + ", coins " +
+                     std::to_string(GameData::PlayerMoney()));
+    }
+  });
 
   if (rContext.options.headless && !rContext.options.script && !rContext.options.autoplay) {
     // A bare headless run: quit a little while after the shop scene is up (a window stays until closed).
@@ -78,6 +87,11 @@ bool Build(GameContext& rContext) {
       if (rScene == "HomeScene" && watch.shopSince < 0.0) watch.shopSince = world.GetTime().time;
     });
   }
+  return true;
+}
+
+bool StartAutoplay(GameContext& rContext) {
+  rContext.world.Systems().Ensure<AutoPlayer>(rContext.driver, rContext.control, rContext.out, rContext.options.levels);
   return true;
 }
 
@@ -98,6 +112,7 @@ GameBootstrap MakeGameBootstrap() {
   GameBootstrap bootstrap;
   bootstrap.needsAssets = true;
   bootstrap.build = &Build;
+  bootstrap.startAutoplay = &StartAutoplay;
   bootstrap.finish = &Finish;
   return bootstrap;
 }

@@ -7,14 +7,15 @@
 #include "app/object_locator.h"
 #include "app/script.h"
 #include "app/script_runner.h"
-#include "app/terminal_text.h"
+#include "engine/terminal_text.h"
 #include "app/trace_sources.h"
 #include "app/trace_target.h"
 #include "app/trace_writer.h"
 #include "app/widget_locator.h"
+#include "engine/assets/project_font.h"
 #include "engine/log.h"
 #include "engine/platform/headless/headless_driver.h"
-#include "engine/platform/sdl/sdl_driver.h"
+#include "engine/platform/game_window.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/world.h"
 #include "sdk/analytics.h"
@@ -38,69 +39,117 @@ class DetachTraceClock {
 };
 
 int Refused(std::ostream& rErr, const std::string& rMessage, int rCode) {
-  rErr << "tailor: " << EscapeForTerminal(rMessage) << "\n";
+  rErr << "tailor: " << eng::EscapeForTerminal(rMessage) << "\n";
   return rCode;
 }
 
-}  // namespace
-
 // The one run of the game, headless or in a window (rOptions.headless). The two differ only in what
 // shows the frames: the headless driver alone, or the window, which presents every frame, takes
-// screenshots and, without a script, drives frames with the real clock.
-int RunGame(const Options& rOptions, const GameBootstrap& rBootstrap, std::ostream& rOut, std::ostream& rErr) {
+// screenshots and, without a script, drives frames with the real clock. Everything the run makes is
+// held here, in the order it is made (members are destroyed in the reverse order), so that a window
+// whose frames come from a browser can keep the whole run alive after RunGame has returned.
+class GameRun {
+ public:
+  // Everything that can refuse the run, then everything made before the first frame. nullptr, with
+  // rExitCode set and the line printed, when the run is refused or the game does not start.
+  static std::unique_ptr<GameRun> Start(const Options& rOptions, const GameBootstrap& rBootstrap, std::ostream& rOut,
+                                        std::ostream& rErr, int& rExitCode);
+  GameRun(const GameRun&) = delete;
+  GameRun& operator=(const GameRun&) = delete;
+  ~GameRun() { sdk::Social::Instance().ClearCallbacks(); }
+
+  // Whether Play's frames go on after it returns (a browser page; see eng::GameWindow).
+  bool FramesOutlivePlay() const { return !mRunner && mWindow && mWindow->FramesOutliveRun(); }
+
+  // The script, or frames until the game quits or the window closes, then the bootstrap's finish;
+  // rEnded gets the exit code.
+  void Play(std::function<void(int)> rEnded);
+
+ private:
+  GameRun(const Options& rOptions, const GameBootstrap& rBootstrap, std::ostream& rOut, std::ostream& rErr)
+      : mOptions(rOptions), mBootstrap(rBootstrap), mOut(rOut), mErr(rErr) {}
+  int Finish(int rExitCode);
+
+  const Options mOptions;  // copies: a page's frames outlive the caller's
+  const GameBootstrap mBootstrap;
+  std::ostream& mOut;
+  std::ostream& mErr;
+  std::optional<Script> mScript;
+  std::filesystem::path mAssets;
+  std::unique_ptr<TraceWriter> mTraceWriter;
+  std::unique_ptr<eng::SqlitePrefsStore> mPrefs;
+  eng::World mWorld;
+  std::optional<DetachTraceClock> mDetachTrace;
+  std::optional<TraceSources> mSources;
+  // The game's services point into the World (templates, the scene source) and report their
+  // teardown to the trace: they go before it.
+  ServiceShelf mServices;
+  std::unique_ptr<eng::GameWindow> mWindow;
+  std::optional<eng::HeadlessDriver> mDriver;
+  ScriptHooks mHooks;
+  std::optional<UiWidgetLocator> mWidgets;
+  std::optional<ColliderObjectLocator> mObjects;
+  RunControl mControl;
+  std::optional<GameContext> mContext;
+  std::optional<ScriptRunner> mRunner;
+};
+
+std::unique_ptr<GameRun> GameRun::Start(const Options& rOptions, const GameBootstrap& rBootstrap, std::ostream& rOut,
+                                        std::ostream& rErr, int& rExitCode) {
   const bool windowed = !rOptions.headless;
+  const auto refuse = [&](const std::string& rMessage, int rCode) -> std::unique_ptr<GameRun> {
+    rExitCode = Refused(rErr, rMessage, rCode);
+    return nullptr;
+  };
+  std::unique_ptr<GameRun> run(new GameRun(rOptions, rBootstrap, rOut, rErr));
   // --- everything that can refuse the run, before anything is created ---
   if (rOptions.autoplay && !rBootstrap.startAutoplay) {
-    return Refused(rErr, "--autoplay: this build of the game has no built-in player", kUsageExitCode);
+    return refuse("--autoplay: this build of the game has no built-in player", kUsageExitCode);
   }
-  std::optional<Script> script;
   if (rOptions.script) {
     ScriptParse parsed = LoadScript(*rOptions.script);
-    if (auto* error = std::get_if<ScriptError>(&parsed)) return Refused(rErr, error->Message(), kUsageExitCode);
-    script = std::move(std::get<Script>(parsed));
+    if (auto* error = std::get_if<ScriptError>(&parsed)) return refuse(error->Message(), kUsageExitCode);
+    run->mScript = std::move(std::get<Script>(parsed));
   }
+  const std::optional<Script>& script = run->mScript;
   // The widget and object locators are made once the World exists; screenshots need the window.
   const ScriptSupport support{true, true, windowed};
   if (script) {
     if (std::optional<ScriptError> unsupported = ScriptRunner::FindUnsupported(*script, support)) {
-      return Refused(rErr, unsupported->Message(), kUsageExitCode);
+      return refuse(unsupported->Message(), kUsageExitCode);
     }
   }
-  std::filesystem::path assets = rOptions.assets.value_or(std::filesystem::path());
+  run->mAssets = rOptions.assets.value_or(std::filesystem::path());
   if (rBootstrap.needsAssets) {
     std::string error;
-    assets = FindAssetsDir(rOptions, error);
-    if (assets.empty()) return Refused(rErr, error, 1);
+    run->mAssets = FindAssetsDir(rOptions, error);
+    if (run->mAssets.empty()) return refuse(error, 1);
   }
-  if (std::string error = PrepareDataDir(rOptions); !error.empty()) return Refused(rErr, error, 1);
-  std::unique_ptr<TraceWriter> traceWriter;
+  if (std::string error = PrepareDataDir(rOptions); !error.empty()) return refuse(error, 1);
   if (rOptions.trace) {
     // Opening the trace empties its file: it must not be one this run keeps, reads or writes.
     TraceNeighbours neighbours{rOptions.dataDir, std::nullopt, rOptions.script, {}};
-    if (!assets.empty()) neighbours.assets = assets;
+    if (!run->mAssets.empty()) neighbours.assets = run->mAssets;
     if (script) {
       for (const ScriptCommand& command : script->commands) {
         if (command.kind == EScriptCommand::Screenshot) neighbours.screenshots.emplace_back(command.argument);
       }
     }
     if (std::string clash = CheckTraceTarget(*rOptions.trace, neighbours); !clash.empty()) {
-      return Refused(rErr, clash, kUsageExitCode);
+      return refuse(clash, kUsageExitCode);
     }
     std::string error;
-    traceWriter = TraceWriter::Open(*rOptions.trace, error);
-    if (!traceWriter) return Refused(rErr, "--trace: " + error, 1);
+    run->mTraceWriter = TraceWriter::Open(*rOptions.trace, error);
+    if (!run->mTraceWriter) return refuse("--trace: " + error, 1);
   }
 
-  // --- the run; declaration order is the reverse of the order things must go away ---
-  std::unique_ptr<eng::SqlitePrefsStore> prefs = eng::SqlitePrefsStore::Open(rOptions.dataDir / "prefs.sqlite3");
-  eng::World world;
-  DetachTraceClock detachTrace(traceWriter.get());
-  if (traceWriter) traceWriter->SetWorld(&world);
-  TraceSources sources(world, prefs.get());
-  // The game's services point into the World (templates, the scene source) and report their
-  // teardown to the trace: they go first.
-  ServiceShelf services;
-  world.SetPrefs(prefs.get());
+  // --- the run ---
+  run->mPrefs = eng::SqlitePrefsStore::Open(rOptions.dataDir / "prefs.sqlite3");
+  eng::World& world = run->mWorld;
+  run->mDetachTrace.emplace(run->mTraceWriter.get());
+  if (run->mTraceWriter) run->mTraceWriter->SetWorld(&world);
+  run->mSources.emplace(world, run->mPrefs.get());
+  world.SetPrefs(run->mPrefs.get());
   world.SetScreenSize({static_cast<float>(rOptions.width), static_cast<float>(rOptions.height)});
   const uint64_t seed = rOptions.seed.value_or((uint64_t{std::random_device{}()} << 32) ^ std::random_device{}());
   world.GetRandom().Seed(seed);
@@ -109,71 +158,107 @@ int RunGame(const Options& rOptions, const GameBootstrap& rBootstrap, std::ostre
                    ")");
   sdk::Analytics::Instance().SetDataFolder(rOptions.dataDir);
 
-  std::unique_ptr<eng::SdlDriver> window;
   if (windowed) {
     // The window sets the World's screen size to its drawable's pixels before the game builds.
-    eng::SdlDriverConfig windowConfig;
+    eng::GameWindowConfig windowConfig;
     windowConfig.width = rOptions.width;
     windowConfig.height = rOptions.height;
     windowConfig.vsync = !script;  // scripted frames do not wait for the display
+    // The font the project names, when it is installed; else the renderer's system sans.
+    eng::UiFontChoice font;
+    if (!run->mAssets.empty()) font = eng::ChooseUiFont(run->mAssets);
+    windowConfig.fontFile = font.file;
     std::string windowError;
-    window = eng::SdlDriver::Open(world, windowConfig, windowError);
-    if (!window) return Refused(rErr, "no game window: " + windowError, 1);
+    run->mWindow = eng::OpenGameWindow(world, windowConfig, windowError);
+    if (!run->mWindow) return refuse("no game window: " + windowError, 1);
+    eng::LogUiFontChoice(font);
   }
 
-  eng::HeadlessDriver driver(world);
-  ScriptHooks hooks;
-  UiWidgetLocator widgets(world);
-  hooks.widgets = &widgets;
-  ColliderObjectLocator objects(world);
-  hooks.objects = &objects;
-  RunControl control;
-  if (window) {
-    hooks.screenshot = [&window](const std::filesystem::path& rFile, std::string& rError) {
-      return window->Screenshot(rFile, rError);
+  eng::HeadlessDriver& driver = run->mDriver.emplace(world);
+  ScriptHooks& hooks = run->mHooks;
+  hooks.widgets = &run->mWidgets.emplace(world);
+  hooks.objects = &run->mObjects.emplace(world);
+  GameRun* self = run.get();
+  if (run->mWindow) {
+    hooks.screenshot = [self](const std::filesystem::path& rFile, std::string& rError) {
+      return self->mWindow->Screenshot(rFile, rError);
     };
     // Checked after every scripted frame: that frame is drawn and presented here (frame step 8).
-    hooks.stopRequested = [&control, &window] {
-      window->Present();
-      return control.QuitRequested() || window->CloseRequested();
+    hooks.stopRequested = [self] {
+      self->mWindow->Present();
+      return self->mControl.QuitRequested() || self->mWindow->CloseRequested();
     };
   } else {
-    hooks.stopRequested = [&control] { return control.QuitRequested(); };
+    hooks.stopRequested = [self] { return self->mControl.QuitRequested(); };
   }
-  GameContext context{world, driver, rOptions, assets, control, rOut, services};
+  GameContext& context =
+      run->mContext.emplace(GameContext{world, driver, run->mOptions, run->mAssets, run->mControl, run->mOut, run->mServices});
   // Built before the game so that what the game's start-up emits counts for the first `wait-until`.
-  std::optional<ScriptRunner> runner;
-  if (script) runner.emplace(world, driver, hooks);
-
-  struct ClearSocial {
-    ~ClearSocial() { sdk::Social::Instance().ClearCallbacks(); }
-  } clearSocial;
+  if (script) run->mRunner.emplace(world, driver, hooks);
 
   if (!rBootstrap.build || !rBootstrap.build(context)) {
-    return Refused(rErr, "the game could not start (see the log above)", 1);
+    return refuse("the game could not start (see the log above)", 1);
   }
+  rExitCode = 0;
+  return run;
+}
+
+void GameRun::Play(std::function<void(int)> rEnded) {
+  if (mRunner) {
+    int exitCode = 0;
+    const ScriptOutcome outcome = mRunner->Run(*mScript);
+    if (outcome.end == EScriptEnd::Failed) exitCode = Refused(mErr, outcome.error, 1);
+    if (outcome.end == EScriptEnd::Stopped) exitCode = mControl.ExitCode();
+    rEnded(Finish(exitCode));
+    return;
+  }
+  if (mOptions.autoplay && !mBootstrap.startAutoplay(*mContext)) {
+    rEnded(Refused(mErr, "--autoplay: the built-in player could not start (see the log above)", 1));
+    return;
+  }
+  if (mWindow && mOptions.autoplay && !mWindow->FramesOutliveRun()) {
+    // The built-in player taps through the frame driver, so its frames are the fixed steps of a
+    // scripted run, each drawn and presented; the window's own pointer input is dropped.
+    while (!mControl.QuitRequested() && !mWindow->CloseRequested()) {
+      mDriver->Frame();
+      mWindow->Present();
+    }
+    rEnded(Finish(mControl.ExitCode()));
+    return;
+  }
+  if (mWindow) {
+    mWindow->SetShownChangedHandler([](bool rShown) { sdk::Social::Instance().NotifyShown(rShown); });
+    mWindow->Run([this] { return mControl.QuitRequested(); },
+                 [this, rEnded] { rEnded(Finish(mControl.ExitCode())); });
+    return;
+  }
+  while (!mControl.QuitRequested()) mDriver->Frame();
+  rEnded(Finish(mControl.ExitCode()));
+}
+
+int GameRun::Finish(int rExitCode) {
+  if (mBootstrap.finish) mBootstrap.finish(*mContext);
+  if (mTraceWriter && mTraceWriter->Failed()) {
+    return Refused(mErr, "--trace: " + mTraceWriter->Failure() + "; the trace is incomplete", 1);
+  }
+  return rExitCode;
+}
+
+}  // namespace
+
+int RunGame(const Options& rOptions, const GameBootstrap& rBootstrap, std::ostream& rOut, std::ostream& rErr) {
   int exitCode = 0;
-  if (runner) {
-    const ScriptOutcome outcome = runner->Run(*script);
-    if (outcome.end == EScriptEnd::Failed) exitCode = Refused(rErr, outcome.error, 1);
-    if (outcome.end == EScriptEnd::Stopped) exitCode = control.ExitCode();
-  } else {
-    if (rOptions.autoplay && !rBootstrap.startAutoplay(context)) {
-      return Refused(rErr, "--autoplay: the built-in player could not start (see the log above)", 1);
-    }
-    if (window) {
-      window->SetShownChangedHandler([](bool rShown) { sdk::Social::Instance().NotifyShown(rShown); });
-      window->Run([&control] { return control.QuitRequested(); });
-    } else {
-      while (!control.QuitRequested()) driver.Frame();
-    }
-    exitCode = control.ExitCode();
+  std::unique_ptr<GameRun> run = GameRun::Start(rOptions, rBootstrap, rOut, rErr, exitCode);
+  if (!run) return exitCode;
+  if (run->FramesOutlivePlay()) {
+    // A page's frames come from the browser after this returns: the run stays for as long as the page
+    // shows it (a page is closed, it does not end its program).
+    run.release()->Play([](int) {});
+    return 0;
   }
-  if (rBootstrap.finish) rBootstrap.finish(context);
-  if (traceWriter && traceWriter->Failed()) {
-    return Refused(rErr, "--trace: " + traceWriter->Failure() + "; the trace is incomplete", 1);
-  }
-  return exitCode;
+  std::optional<int> ended;
+  run->Play([&ended](int rExitCode) { ended = rExitCode; });
+  return ended.value_or(1);
 }
 
 int RunHeadless(const Options& rOptions, const GameBootstrap& rBootstrap, std::ostream& rOut, std::ostream& rErr) {

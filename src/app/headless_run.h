@@ -81,7 +81,8 @@ struct GameBootstrap {
 // window's shown/hidden and focus changes reach the social SDK; with --script the frames stay fixed
 // 1/60 s steps (a scripted run is repeatable), each is drawn to the window, `screenshot FILE` writes
 // the window's picture as a PNG, and only the script's taps and hide/show reach the game. A window or
-// GL context that cannot be made (or no display) is exit 1.
+// GL context that cannot be made (or no display) is exit 1. With --autoplay in the window the frames
+// are fixed 1/60 s steps too (the built-in player taps through the frame driver), each presented.
 int RunGame(const Options& rOptions, const GameBootstrap& rBootstrap, std::ostream& rOut, std::ostream& rErr);
 // RunGame without a window, whatever rOptions says (tests, tools).
 int RunHeadless(const Options& rOptions, const GameBootstrap& rBootstrap, std::ostream& rOut, std::ostream& rErr);

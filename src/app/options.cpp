@@ -1,6 +1,6 @@
 #include "app/options.h"
 
-#include "app/terminal_text.h"
+#include "engine/terminal_text.h"
 
 #include <CLI/CLI.hpp>
 #include <charconv>
@@ -64,7 +64,7 @@ std::optional<std::filesystem::path> DefaultDataDir(const Environment& rEnvironm
 ParsedOptions Refuse(std::string rMessage) {
   ParsedOptions parsed;
   parsed.exitCode = kUsageExitCode;
-  parsed.err = "tailor: " + EscapeForTerminal(rMessage) + "\n";
+  parsed.err = "tailor: " + eng::EscapeForTerminal(rMessage) + "\n";
   return parsed;
 }
 

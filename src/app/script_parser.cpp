@@ -11,9 +11,10 @@
 #include <sstream>
 #include <utility>
 
+#include "app/decimal_text.h"
 #include "app/options.h"
 #include "app/script.h"
-#include "app/terminal_text.h"
+#include "engine/terminal_text.h"
 
 namespace app {
 namespace {
@@ -94,8 +95,9 @@ std::optional<double> ParseNumber(const std::string& rWord) {
   const char* last = first + rWord.size();
   // from_chars takes no leading '+'; a script may write one.
   if (first != last && *first == '+') ++first;
-  const auto [ptr, error] = std::from_chars(first, last, value);
-  if (error != std::errc() || ptr != last || !std::isfinite(value)) return std::nullopt;
+  if (!ReadDecimal(std::string_view(first, static_cast<size_t>(last - first)), value) || !std::isfinite(value)) {
+    return std::nullopt;
+  }
   return value;
 }
 
@@ -275,7 +277,7 @@ std::string_view ScriptCommandName(EScriptCommand rCommand) {
 }
 
 std::string ScriptError::Message() const {
-  return EscapeForTerminal(line > 0 ? file + ":" + std::to_string(line) + ": " + reason : file + ": " + reason);
+  return eng::EscapeForTerminal(line > 0 ? file + ":" + std::to_string(line) + ": " + reason : file + ": " + reason);
 }
 
 ScriptParse ParseScript(std::string_view rText, std::string rFile) {

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <utility>
 
+#include "app/decimal_text.h"
 #include "engine/platform/headless/headless_driver.h"
 #include "engine/trace.h"
 #include "engine/world.h"
@@ -32,7 +33,7 @@ bool MatchesNumber(const nlohmann::json& rValue, const std::string& rText) {
   const char* first = rText.data();
   const char* last = first + rText.size();
   if (first != last && *first == '+') ++first;
-  if (std::from_chars(first, last, wanted).ptr != last) return false;
+  if (!ReadDecimal(std::string_view(first, static_cast<size_t>(last - first)), wanted)) return false;
   const double actual = rValue.get<double>();
   // The game's numbers are floats: 100.1 in a script is the float 100.1 the game emitted.
   return actual == wanted || static_cast<float>(actual) == static_cast<float>(wanted);

@@ -1,6 +1,8 @@
 #include "engine/engine_components.h"
 
 #include "engine/anim/animation.h"
+#include "engine/audio/sound_clip.h"
+#include "engine/cloth/cloth_components.h"
 #include "engine/physics/physics.h"
 #include "engine/scene3d/scene3d.h"
 #include "engine/ui/ui_fields.h"
@@ -12,6 +14,8 @@ void RegisterEngineComponents() {
   RegisterPhysicsComponents();
   RegisterSceneComponents();
   RegisterAnimationComponents();
+  RegisterAudioAssets();
+  RegisterClothComponents();
 }
 
 }  // namespace eng

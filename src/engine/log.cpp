@@ -5,6 +5,7 @@
 
 #include "engine/listener_list.h"
 #include "engine/scene_object.h"
+#include "engine/terminal_text.h"
 
 namespace eng {
 namespace {
@@ -30,6 +31,12 @@ std::string_view LogLevelName(ELogLevel rLevel) {
   return "info";
 }
 
+std::string ConsoleLine(const LogLine& rLine) {
+  std::string text = "[" + std::string(LogLevelName(rLine.level)) + "] " + EscapeForTerminal(rLine.message);
+  if (!rLine.context.empty()) text += " (" + EscapeForTerminal(rLine.context) + ")";
+  return text;
+}
+
 int Log::AddSink(Sink rSink) { return State().sinks.Add(std::move(rSink)); }
 
 void Log::RemoveSink(int rToken) { State().sinks.Remove(rToken); }
@@ -49,13 +56,7 @@ void Log::Write(ELogLevel rLevel, std::string_view rMessage, const SceneObject* 
     line.contextId = rContext->Id();
   }
   LogState& state = State();
-  if (state.console) {
-    if (line.context.empty()) {
-      std::fprintf(stderr, "[%s] %s\n", LogLevelName(rLevel).data(), line.message.c_str());
-    } else {
-      std::fprintf(stderr, "[%s] %s (%s)\n", LogLevelName(rLevel).data(), line.message.c_str(), line.context.c_str());
-    }
-  }
+  if (state.console) std::fprintf(stderr, "%s\n", ConsoleLine(line).c_str());
   state.sinks.Call(line);
 }
 

@@ -22,6 +22,11 @@ struct LogLine {
   uint64_t contextId = 0;
 };
 
+// The console's line for rLine: "[level] message (context)". Messages carry outside text (paths,
+// names from documents); control bytes and broken UTF-8 in it are written as \xNN, so a line can never
+// drive the terminal.
+std::string ConsoleLine(const LogLine& rLine);
+
 class SceneObject;
 
 class Log {

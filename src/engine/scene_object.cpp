@@ -142,22 +142,20 @@ void SceneObject::SetParent(SceneObject* rParent, bool rKeepWorld) {
     mTransform.SetLocalScale(mTransform.LocalScaleFor(worldLinear));
   }
   if (!mLive) return;
-  std::vector<Ref<Component>> turnedOn;
-  std::vector<Ref<Component>> turnedOff;
-  RecomputeActive(rParent == nullptr || rParent->mActiveInHierarchy, turnedOn, turnedOff);
-  mWorld->RunHooksTurnedOff(turnedOff);
-  mWorld->RunHooksTurnedOn(turnedOn);
+  World::HookScratch lists(*mWorld);
+  RecomputeActive(rParent == nullptr || rParent->mActiveInHierarchy, lists.On(), lists.Off());
+  mWorld->RunHooksTurnedOff(lists.Off());
+  mWorld->RunHooksTurnedOn(lists.On());
 }
 
 void SceneObject::SetActive(bool rActive) {
   if (mActiveSelf == rActive) return;
   mActiveSelf = rActive;
   if (!mLive) return;
-  std::vector<Ref<Component>> turnedOn;
-  std::vector<Ref<Component>> turnedOff;
-  RecomputeActive(mParent == nullptr || mParent->mActiveInHierarchy, turnedOn, turnedOff);
-  mWorld->RunHooksTurnedOff(turnedOff);
-  mWorld->RunHooksTurnedOn(turnedOn);
+  World::HookScratch lists(*mWorld);
+  RecomputeActive(mParent == nullptr || mParent->mActiveInHierarchy, lists.On(), lists.Off());
+  mWorld->RunHooksTurnedOff(lists.Off());
+  mWorld->RunHooksTurnedOn(lists.On());
 }
 
 void SceneObject::RecomputeActive(bool rParentActive, std::vector<Ref<Component>>& rTurnedOn,

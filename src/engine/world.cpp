@@ -52,6 +52,22 @@ World::~World() {
 
 World* World::Current() { return gCurrent; }
 
+void World::MarkDestroying(SceneObject& rNode) {
+  rNode.mDestroying = true;
+  for (const auto& child : rNode.Children()) MarkDestroying(*child);
+}
+
+World::HookScratch::HookScratch(World& rWorld) : mWorld(rWorld) {
+  if (mWorld.mHookDepth == mWorld.mHookScratch.size()) mWorld.mHookScratch.push_back(std::make_unique<HookLists>());
+  mLists = mWorld.mHookScratch[mWorld.mHookDepth++].get();
+}
+
+World::HookScratch::~HookScratch() {
+  mLists->on.clear();
+  mLists->off.clear();
+  --mWorld.mHookDepth;
+}
+
 SceneObject& World::CreateObject(std::string rName, SceneObject* rParent) {
   return Attach(CreateDetached(std::move(rName)), rParent);
 }
@@ -75,10 +91,9 @@ SceneObject& World::Attach(std::unique_ptr<SceneObject> rTree, SceneObject* rPar
     mRoots.push_back(std::move(rTree));
   }
   tree.SetLiveRecursive(true);
-  std::vector<Ref<Component>> turnedOn;
-  std::vector<Ref<Component>> turnedOff;
-  tree.RecomputeActive(rParent == nullptr || rParent->mActiveInHierarchy, turnedOn, turnedOff);
-  RunHooksTurnedOn(turnedOn);
+  HookScratch lists(*this);
+  tree.RecomputeActive(rParent == nullptr || rParent->mActiveInHierarchy, lists.On(), lists.Off());
+  RunHooksTurnedOn(lists.On());
   return tree;
 }
 
@@ -90,9 +105,7 @@ void World::Destroy(SceneObject& rObject, float rDelay) {
   if (rDelay <= 0.0f) {
     // From now on the object and its children get no more updates, first-active hooks or sequence
     // steps; their destroyed hooks run at the end of the frame.
-    std::vector<SceneObject*> nodes;
-    CollectSubtree(rObject, nodes);
-    for (SceneObject* node : nodes) node->mDestroying = true;
+    MarkDestroying(rObject);
   }
   mPendingDestroy.push_back({Ref<SceneObject>(&rObject), mTime.time + static_cast<double>(std::max(rDelay, 0.0f))});
 }
@@ -236,10 +249,12 @@ void World::StepFrameUpdate() {
 void World::DestroyNow(std::vector<SceneObject*>& rTargets) {
   // Phase 1: hooks. Deactivation, then destruction, parents before children. Hooks may add children
   // to a dying object, so walk again until a walk finds nothing new.
+  std::vector<SceneObject*>& nodes = mDestroyNodes;
+  std::vector<Component*>& fresh = mDestroyFresh;
   for (int round = 0; round < kMaxDestroyRounds; ++round) {
-    std::vector<SceneObject*> nodes;
+    nodes.clear();
     for (SceneObject* target : rTargets) CollectSubtree(*target, nodes);
-    std::vector<Component*> fresh;
+    fresh.clear();
     for (SceneObject* node : nodes) {
       node->mDestroying = true;
       for (const auto& component : node->mComponents) {
@@ -247,24 +262,29 @@ void World::DestroyNow(std::vector<SceneObject*>& rTargets) {
       }
     }
     if (fresh.empty()) break;
-    for (Component* component : fresh) {
+    // By index: a hook may destroy further objects, which only queues them.
+    for (size_t i = 0; i < fresh.size(); ++i) {
+      Component* component = fresh[i];
       if (component->mActivated) {
         component->mActivated = false;
         component->OnDeactivated();
       }
     }
-    for (Component* component : fresh) {
+    for (size_t i = 0; i < fresh.size(); ++i) {
+      Component* component = fresh[i];
       if (component->mCreated) component->OnDestroyed();
       component->mDead = true;
     }
   }
+  nodes.clear();
+  fresh.clear();
   // Phase 2: drop every dead component from the hook lists while the pointers are still valid.
   std::erase_if(mComponents, [](const Component* rComponent) { return rComponent->mDead; });
   std::erase_if(mPendingStart, [](const Component* rComponent) { return rComponent->mDead; });
   std::erase_if(mFrameList, [](const Component* rComponent) { return rComponent->mDead; });
   std::erase_if(mPhysicsList, [](const Component* rComponent) { return rComponent->mDead; });
   // Phase 3: free. A target inside another target's subtree goes with its ancestor.
-  std::vector<std::unique_ptr<SceneObject>> doomed;
+  std::vector<std::unique_ptr<SceneObject>>& doomed = mDoomed;
   for (SceneObject* target : rTargets) {
     if (target->mParent != nullptr && target->mParent->mDestroying) continue;
     if (auto owned = target->DetachFromParent()) doomed.push_back(std::move(owned));
@@ -274,9 +294,11 @@ void World::DestroyNow(std::vector<SceneObject*>& rTargets) {
 }
 
 void World::StepEndOfFrame() {
+  std::vector<SceneObject*>& due = mDueDestroy;
+  std::vector<PendingDestroy>& later = mLaterDestroy;
   for (int round = 0; round < kMaxDestroyRounds && !mPendingDestroy.empty(); ++round) {
-    std::vector<SceneObject*> due;
-    std::vector<PendingDestroy> later;
+    due.clear();
+    later.clear();
     for (const PendingDestroy& pending : mPendingDestroy) {
       SceneObject* target = pending.target.Get();
       if (target == nullptr) continue;
@@ -286,10 +308,12 @@ void World::StepEndOfFrame() {
         later.push_back(pending);
       }
     }
-    mPendingDestroy = std::move(later);
+    mPendingDestroy.swap(later);  // both keep their capacity
     if (due.empty()) break;
     DestroyNow(due);
   }
+  due.clear();
+  later.clear();
   if (mRequestedScene) ExecuteSceneLoad();
 }
 

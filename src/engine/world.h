@@ -119,6 +119,27 @@ class World {
     double dueTime;
   };
 
+  // The components an activity change turned on and off. Changes nest (a hook activates another
+  // object), so each level of nesting borrows its own pair, kept with its capacity for the next.
+  struct HookLists {
+    std::vector<Ref<Component>> on;
+    std::vector<Ref<Component>> off;
+  };
+  class HookScratch {
+   public:
+    explicit HookScratch(World& rWorld);
+    ~HookScratch();
+    HookScratch(const HookScratch&) = delete;
+    HookScratch& operator=(const HookScratch&) = delete;
+    std::vector<Ref<Component>>& On() { return mLists->on; }
+    std::vector<Ref<Component>>& Off() { return mLists->off; }
+
+   private:
+    World& mWorld;
+    HookLists* mLists;
+  };
+
+  static void MarkDestroying(SceneObject& rNode);
   void OnComponentAdded(Component& rComponent);
   void RunHooksTurnedOn(const std::vector<Ref<Component>>& rTurnedOn);
   void RunHooksTurnedOff(const std::vector<Ref<Component>>& rTurnedOff);
@@ -140,6 +161,14 @@ class World {
   std::vector<Component*> mFrameList;      // creation order; those without OnFrame drop out
   std::vector<Component*> mPhysicsList;    // creation order; those without OnPhysicsStep drop out
   std::vector<PendingDestroy> mPendingDestroy;
+  std::vector<std::unique_ptr<HookLists>> mHookScratch;  // by nesting depth
+  size_t mHookDepth = 0;
+  // End-of-frame scratch, kept for its capacity (the end of a frame never nests).
+  std::vector<PendingDestroy> mLaterDestroy;
+  std::vector<SceneObject*> mDueDestroy;
+  std::vector<SceneObject*> mDestroyNodes;
+  std::vector<Component*> mDestroyFresh;
+  std::vector<std::unique_ptr<SceneObject>> mDoomed;
 
   SceneSource* mSceneSource = nullptr;
   std::string mActiveSceneName;

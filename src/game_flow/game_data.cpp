@@ -5,6 +5,7 @@
 
 #include "engine/log.h"
 #include "engine/prefs/prefs_store.h"
+#include "game_flow/sound_setting.h"
 
 namespace {
 
@@ -62,12 +63,20 @@ int GameData::PlayerMoney() { return Read(kPlayerMoney, 0); }
 void GameData::SetPlayerMoney(int rValue) { Write(kPlayerMoney, rValue); }
 int GameData::PrizeProgressValue() { return Read(kPrizeProgressValue, 0); }
 void GameData::SetPrizeProgressValue(int rValue) { Write(kPrizeProgressValue, rValue); }
+void GameData::AddLevelPrizeProgress() {
+  // A damaged negative value starts again from empty; a full gauge stays full until the prize is offered.
+  const int now = std::clamp(PrizeProgressValue(), 0, 100);
+  SetPrizeProgressValue(std::min(100, now + PrizeProgressPerLevel));
+}
 int GameData::CurSelectSkinIndex() { return Read(kCurSelectSkinIndex, 0); }
 void GameData::SetCurSelectSkinIndex(int rValue) { Write(kCurSelectSkinIndex, rValue); }
 bool GameData::VibrateIsOn() { return Read(kVibrateIsOn, 1) == 1; }
 void GameData::SetVibrateIsOn(bool rValue) { Write(kVibrateIsOn, rValue ? 1 : 0); }
 bool GameData::SoundIsOn() { return Read(kSoundIsOn, 1) == 1; }
-void GameData::SetSoundIsOn(bool rValue) { Write(kSoundIsOn, rValue ? 1 : 0); }
+void GameData::SetSoundIsOn(bool rValue) {
+  Write(kSoundIsOn, rValue ? 1 : 0);
+  ApplySoundSetting();
+}
 
 std::string GameData::SkinKey(int rIndex) { return "Skin" + std::to_string(rIndex); }
 

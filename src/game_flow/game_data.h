@@ -2,8 +2,11 @@
 // access (no cache), so every change is already on disk when the call returns.
 // Keys: "GameLevel" (zero-based level counter), "PlayerMoney", "PrizeProgressValue",
 // "CurSelectSkinIndex", "VibrateIsOn" and "SoundIsOn" (1 / 0, default on), "Skin<index>" (1 = unlocked).
+// A change of "SoundIsOn" reaches the engine's audio at once (sound_setting.h).
 // Values are stored as given, unchecked; callers check before spending. Booleans read true only
-// when the stored value is exactly 1. Skin 0 is always unlocked.
+// when the stored value is exactly 1. Skin 0 is always unlocked. The prize gauge grows by
+// PrizeProgressPerLevel with every completed level (AddLevelPrizeProgress) up to 100, where the
+// reward panel offers the prize and sets it back to 0.
 // The level counter is the exception: it always reads from 0 to kMaxLevelCounter, so "day counter + 1"
 // and the level-table row are defined whatever the save holds. A saved counter outside that range (a
 // damaged save) reads as the nearest end of it, with one error line; writes are kept in the range.
@@ -24,6 +27,8 @@ class GameData {
   // The highest level counter: a level a minute without a break would take two years to reach it, and
   // every sum the game makes with the counter stays far inside an int. --start-level has the same bound.
   static constexpr int kMaxLevelCounter = 1'000'000;
+  // The prize gauge (percent) fills by this share per completed level: a prize every fourth level.
+  static constexpr int PrizeProgressPerLevel = 25;
 
   static void Bind(eng::PrefsStore* rStore);
   static eng::PrefsStore* Store();
@@ -34,6 +39,8 @@ class GameData {
   static void SetPlayerMoney(int rValue);
   static int PrizeProgressValue();
   static void SetPrizeProgressValue(int rValue);
+  // Adds one completed level's share to the prize gauge, kept within 0..100, and saves it.
+  static void AddLevelPrizeProgress();
   static int CurSelectSkinIndex();
   static void SetCurSelectSkinIndex(int rValue);
   static bool VibrateIsOn();

@@ -110,6 +110,8 @@ void GameManager::GameStart() {
 void GameManager::GameComplete() {
   if (mCurStatus != EGameStatus::Gaming) return;
   SetCurStatus(EGameStatus::Complete);
+  // Saved with the completion itself, so the gauge the reward panel shows already holds this level.
+  GameData::AddLevelPrizeProgress();
   eng::Ref<GameManager> self = this;
   StartSequence(DelayToDo(2.0f, [self] {
     OV_Controller* controller = UIManager::Instance();

@@ -1,7 +1,8 @@
 // GameManager: the spine of a run. It starts the game, keeps the game status and moves the player
 // between the shop scene and the level scenes: GameStart (the begin panel's start button) runs the
 // transition mask, loads the level scene and reopens the gaming panel; GameComplete (the play
-// controller, once its finish sequence played) returns to the shop 2 s later behind the mask.
+// controller, once its finish sequence played) adds the level's share to the prize gauge and returns
+// to the shop 2 s later behind the mask.
 // Analytics receives "Level_<counter + 1>" start and complete events.
 //
 // Start level: a configured startSceneIndex >= 0 overwrites the saved level counter at every start

@@ -10,6 +10,8 @@
 #include "game_flow/event_center.h"
 #include "game_flow/game_data.h"
 #include "game_flow/game_manager.h"
+#include "game_flow/game_resources.h"
+#include "game_flow/sound_setting.h"
 #include "game_flow/ui_manager.h"
 #include "game_flow/watched_scene_source.h"
 #include "sdk/analytics.h"
@@ -34,6 +36,8 @@ std::unique_ptr<GameServices> GameServices::Create(eng::World& rWorld, const std
   rWorld.SetPrefs(&rPrefs);
   OV_SetTemplateStore(services->mTemplates.get());
   GameData::Bind(&rPrefs);
+  GameResources::Bind(services->mResources.get());
+  ConnectSound(rWorld, *services->mResources);
   sdk::Analytics::Instance().SetDataFolder(rDataFolder);
   return services;
 }
@@ -49,7 +53,9 @@ GameServices::~GameServices() {
   if (eng::World::Current() == &mWorld && mWorld.GetSceneSource() == mWatchedScenes.get()) {
     mWorld.SetSceneSource(nullptr);
   }
+  DisconnectSound(mWorld);
   GameData::Bind(nullptr);
+  if (GameResources::IsBound() && GameResources::Store("GameServices") == mResources.get()) GameResources::Bind(nullptr);
 }
 
 bool GameServices::Boot() { return mWorld.LoadScene(0); }

@@ -1,7 +1,8 @@
 // GameServices: everything the game needs around a World, built in one place for the program and for
 // tests: the resources store over the asset folder, the scene build list from Project.json, the view
 // framework's template store, the player data bound to a preferences store and analytics writing into
-// the data folder; the component types must be registered first (the program's start-up does it). A
+// the data folder, the World's sounds loading from the store under the player's Sound setting
+// (sound_setting.h); the component types must be registered first (the program's start-up does it). A
 // scene that fails to build is reported to the game manager (a broken level returns the player to the
 // shop). Create() answers nullptr after one error line when the asset folder or its Project.json is
 // unusable. Destroy the services before the World and the preferences store; the destructor unbinds

@@ -1,14 +1,18 @@
 #include "screens/view_begin_panel.h"
 
+#include <optional>
 #include <string>
 
+#include "engine/audio/audio.h"
 #include "engine/log.h"
 #include "engine/scene_object.h"
 #include "engine/ui/ui_button.h"
+#include "engine/ui/ui_image.h"
 #include "engine/ui/ui_text.h"
 #include "engine/ui/ui_toggle.h"
 #include "game_flow/game_data.h"
 #include "game_flow/game_manager.h"
+#include "game_flow/skin_data.h"
 #include "game_flow/ui_panel.h"
 #include "screens/level_progress_bar.h"
 #include "ui_framework/ov_controller.h"
@@ -21,6 +25,7 @@ const OV_BindingTable& ViewBeginPanel::GetBindingTable() const {
       Bind(OV_MEMBER(ViewBeginPanel, mStartPanel), "StartPanel"),
       Bind(OV_MEMBER(ViewBeginPanel, mDay), "StartPanel/Day"),
       Bind(OV_MEMBER(ViewBeginPanel, mShopBtn), "ShopBtn"),
+      Bind(OV_MEMBER(ViewBeginPanel, mShopSwatch), "ShopBtn/Swatch"),
       Bind(OV_MEMBER(ViewBeginPanel, mSettingBtn), "SettingBtn"),
       Bind(OV_MEMBER(ViewBeginPanel, mSettingContent), "SettingBtn/Content"),
       Bind(OV_MEMBER(ViewBeginPanel, mVibrateToggle), "SettingBtn/Content/BG/Vibrate"),
@@ -42,10 +47,18 @@ void ViewBeginPanel::OnInitView() {
 void ViewBeginPanel::OnOpenView(const OV_ViewValues& /*rParameters*/) {
   // The store spends coins and the reward panel adds them while this panel is closed; every opening
   // is a fresh panel, so writing the counter here keeps it true.
+  RefreshMoney();
+  if (eng::UiImage* swatch = mShopSwatch.Get()) {
+    if (const std::optional<SkinLook> look = SelectedSkinLook()) swatch->SetColor(look->color);
+  }
+}
+
+void ViewBeginPanel::RefreshMoney() {
   if (eng::UiText* money = mMoneyAmountText.Get()) money->SetText(std::to_string(GameData::PlayerMoney()));
 }
 
 void ViewBeginPanel::OnClickStartBtn() {
+  eng::Audio::Of(Owner().GetWorld()).PlaySound("Button");
   if (GameManager* manager = GameManager::Instance()) {
     manager->GameStart();
   } else {

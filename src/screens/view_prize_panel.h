@@ -1,12 +1,23 @@
 // ViewPrizePanel: the prize shown over the reward panel (table "PrizePanel"), opened by the reward
-// panel's open-prize button as a single instance without closing anything. Its collect button (a
-// click binding in the template) asks the open "GameCompletePanel" to show its multiplier part and
-// closes this panel; with no reward panel open it only closes. The reward panel's module takes part
-// through IMultiplePartUI, so this panel needs nothing else of it. No fields, no bindings.
+// panel's open-prize button as a single instance without closing anything. At its first opening it
+// grants the prize and saves it at once: one of the skins still locked, chosen at random from the
+// World's random numbers, is unlocked and becomes the selected skin (the gift shows its colour and
+// the caption its name); with every skin unlocked it pays kPrizeCoins coins instead. Its collect
+// button (a click binding in the template) asks the open "GameCompletePanel" to show its multiplier
+// part and closes this panel; with no reward panel open it only closes. The reward panel's module
+// takes part through IMultiplePartUI, so this panel needs nothing else of it.
+// Children: "Card/Gift" (image), "Card/Text" (text), "CollectBtn" (button).
 #pragma once
 
+#include <optional>
+
+#include "engine/handle.h"
 #include "ui_framework/ov_abstract_module.h"
 
+namespace eng {
+class UiImage;
+class UiText;
+}  // namespace eng
 class OV_Controller;
 
 // What the prize panel asks of the reward panel beneath it; the reward panel's module implements it.
@@ -19,9 +30,28 @@ class IMultiplePartUI {
 
 class ViewPrizePanel final : public OV_AbstractModule {
  public:
+  static constexpr int kPrizeCoins = 150;
+
+  eng::Ref<eng::UiImage> mGift;
+  eng::Ref<eng::UiText> mText;
+
+  const OV_BindingTable& GetBindingTable() const override;
   void OnClickCollectPrizeBtn();
+
+  // The skin the prize unlocked, or none (coins were paid, or nothing granted yet).
+  std::optional<int> GrantedSkin() const { return mGrantedSkin; }
+  bool Granted() const { return mGranted; }
 
   // The first module of the open "GameCompletePanel" of rController that implements
   // IMultiplePartUI, or nullptr.
   static IMultiplePartUI* FindMultiplePartUI(const OV_Controller& rController);
+
+ protected:
+  void OnOpenView(const OV_ViewValues& rParameters) override;
+
+ private:
+  void GrantPrize();
+
+  bool mGranted = false;
+  std::optional<int> mGrantedSkin;
 };

@@ -9,7 +9,7 @@
 #include <variant>
 
 #include "app/script.h"
-#include "app/terminal_text.h"
+#include "engine/terminal_text.h"
 #include "scratch_folder.h"
 
 namespace {
@@ -230,8 +230,8 @@ TEST(TerminalText, EscapesEveryControlAndBrokenByteAndNothingElse) {
       {"\xed\xa0\x80", "\\xed\\xa0\\x80"},                              // a UTF-16 surrogate
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(app::EscapeForTerminal(c.text), c.escaped);
-    EXPECT_EQ(app::EscapeForTerminal(app::EscapeForTerminal(c.text)), c.escaped) << "escaping twice changes it";
+    EXPECT_EQ(eng::EscapeForTerminal(c.text), c.escaped);
+    EXPECT_EQ(eng::EscapeForTerminal(eng::EscapeForTerminal(c.text)), c.escaped) << "escaping twice changes it";
   }
 }
 

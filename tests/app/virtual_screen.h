@@ -28,7 +28,10 @@ inline std::filesystem::path FindXvfbRun() {
 }
 
 // Runs `xvfb-run -a tailor rArguments` with output in files in rScratch; the exit code (-1 on a crash),
-// with standard error in rErr.
+// with stderr in rErr. xvfb-run keeps its own files in rScratch too (TMPDIR), so tests running side by
+// side never share a folder to clean up. With several screens starting at once `-a` can pick a
+// display another one takes a moment later; xvfb-run then fails before the game ever ran, and the
+// run is tried again (at most three times).
 inline int RunTailorOnVirtualScreen(const std::filesystem::path& rXvfbRun, const std::vector<std::string>& rArguments,
                                     const std::filesystem::path& rScratch, std::string& rErr) {
   std::vector<std::string> argv = {rXvfbRun.string(), "-a", "-s", "-screen 0 1280x1024x24", TAILOR_BINARY};
@@ -37,25 +40,29 @@ inline int RunTailorOnVirtualScreen(const std::filesystem::path& rXvfbRun, const
   for (std::string& argument : argv) pointers.push_back(argument.data());
   pointers.push_back(nullptr);
   const char* path = std::getenv("PATH");
-  // The software GL driver keeps allocations for the process's life; under the sanitiser build only
-  // memory errors, not those, fail the run.
+  // The software GL driver and the display libraries keep allocations for the process's life; under
+  // the sanitiser build only memory errors, not those, fail the run.
   std::vector<std::string> environment = {std::string("PATH=") + (path != nullptr ? path : "/usr/bin:/bin"), "HOME=" + rScratch.string(),
-                                          "ASAN_OPTIONS=detect_leaks=0"};
+                                          "TMPDIR=" + rScratch.string(), "ASAN_OPTIONS=detect_leaks=0"};
   std::vector<char*> environmentPointers;
   for (std::string& entry : environment) environmentPointers.push_back(entry.data());
   environmentPointers.push_back(nullptr);
   const std::filesystem::path errFile = rScratch / "stderr.txt";
   const std::filesystem::path outFile = rScratch / "stdout.txt";
-  const pid_t child = fork();
-  if (child == 0) {
-    if (freopen(outFile.c_str(), "w", stdout) == nullptr || freopen(errFile.c_str(), "w", stderr) == nullptr) _exit(126);
-    execve(pointers[0], pointers.data(), environmentPointers.data());
-    _exit(127);
-  }
-  int status = 0;
   int exitCode = -1;
-  if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) exitCode = WEXITSTATUS(status);
-  rErr = ReadFile(errFile);
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const pid_t child = fork();
+    if (child == 0) {
+      if (freopen(outFile.c_str(), "w", stdout) == nullptr || freopen(errFile.c_str(), "w", stderr) == nullptr) _exit(126);
+      execve(pointers[0], pointers.data(), environmentPointers.data());
+      _exit(127);
+    }
+    int status = 0;
+    exitCode = -1;
+    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) exitCode = WEXITSTATUS(status);
+    rErr = ReadFile(errFile);
+    if (rErr.find("xvfb-run: error: Xvfb failed to start") == std::string::npos) break;
+  }
   return exitCode;
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app_test_support.h"
+#include "virtual_screen.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
@@ -23,49 +24,8 @@ namespace {
 using apptest::TempFolder;
 using apptest::WriteFile;
 
-// The xvfb-run program on PATH, or empty.
-std::filesystem::path FindXvfbRun() {
-  const char* path = std::getenv("PATH");
-  std::istringstream folders(path != nullptr ? path : "");
-  for (std::string folder; std::getline(folders, folder, ':');) {
-    const std::filesystem::path candidate = std::filesystem::path(folder) / "xvfb-run";
-    if (!folder.empty() && access(candidate.c_str(), X_OK) == 0) return candidate;
-  }
-  return {};
-}
-
-// Runs `xvfb-run ... tailor rArguments`, output to files in rScratch; the exit code, -1 on a crash.
-int RunTailorOnVirtualScreen(const std::filesystem::path& rXvfbRun, const std::vector<std::string>& rArguments,
-                             const std::filesystem::path& rScratch, std::string& rErr) {
-  std::vector<std::string> argv = {rXvfbRun.string(), "-a", "-s", "-screen 0 1280x1024x24", TAILOR_BINARY};
-  argv.insert(argv.end(), rArguments.begin(), rArguments.end());
-  std::vector<char*> pointers;
-  for (std::string& argument : argv) pointers.push_back(argument.data());
-  pointers.push_back(nullptr);
-  const char* path = std::getenv("PATH");
-  std::vector<std::string> environment = {std::string("PATH=") + (path != nullptr ? path : "/usr/bin:/bin"),
-                                          "HOME=" + rScratch.string(),
-                                          // The software GL driver and the display libraries keep
-                                          // allocations for the process's life; under the sanitiser
-                                          // build only memory errors, not those, fail the run.
-                                          "ASAN_OPTIONS=detect_leaks=0"};
-  std::vector<char*> environmentPointers;
-  for (std::string& entry : environment) environmentPointers.push_back(entry.data());
-  environmentPointers.push_back(nullptr);
-  const std::filesystem::path errFile = rScratch / "stderr.txt";
-  const std::filesystem::path outFile = rScratch / "stdout.txt";
-  const pid_t child = fork();
-  if (child == 0) {
-    if (freopen(outFile.c_str(), "w", stdout) == nullptr || freopen(errFile.c_str(), "w", stderr) == nullptr) _exit(126);
-    execve(pointers[0], pointers.data(), environmentPointers.data());
-    _exit(127);
-  }
-  int status = 0;
-  int exitCode = -1;
-  if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) exitCode = WEXITSTATUS(status);
-  rErr = apptest::ReadFile(errFile);
-  return exitCode;
-}
+using apptest::FindXvfbRun;
+using apptest::RunTailorOnVirtualScreen;
 
 TEST(WindowRun, ScriptedScreenshotOfTheBeginPanelIsARealPictureOfTheWindow) {
   const std::filesystem::path xvfbRun = FindXvfbRun();
@@ -131,6 +91,63 @@ TEST(WindowRun, AScreenshotThatCannotBeWrittenStopsTheScriptWithTheReason) {
   EXPECT_NE(err.find("shot.script:2: screenshot /dev/full: /dev/full: cannot write it: No space left on device"),
             std::string::npos)
       << err;
+}
+
+}  // namespace
+
+namespace {
+
+// Level 1 played through the real window by presses on its rolls: the spiral mid-unroll, the second
+// sheet lying on the first, and the finish, each a picture whose pixels show it.
+TEST(WindowRun, ALevelPlayedThroughTheWindowSpreadsItsSheetsAndFinishes) {
+  const std::filesystem::path xvfbRun = FindXvfbRun();
+  if (xvfbRun.empty()) GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs it)";
+  TempFolder scratch;
+  WriteFile(scratch / "level.script",
+            "wait-until view_opened table=BeginPanel timeout 5\n"
+            "wait 2.5\n"
+            "press-ui BeginPanel/StartPanel/StartBtn\n"
+            "wait-until view_opened table=GamingPanel timeout 5\n"
+            "wait 1\n"
+            "press-object Rolls/Back\n"
+            "wait 0.3\n"
+            "screenshot " + (scratch / "spiral.png").string() + "\n"
+            "wait-until play_state state=Normal timeout 5\n"
+            "press-object Rolls/Bodice\n"
+            "wait 1.2\n"
+            "screenshot " + (scratch / "stacked.png").string() + "\n"
+            "wait-until status status=Complete timeout 5\n"
+            "screenshot " + (scratch / "finish.png").string() + "\n"
+            "quit\n");
+  std::string err;
+  const int exitCode = RunTailorOnVirtualScreen(
+      xvfbRun,
+      {"--assets", TAILOR_ASSETS_DIR, "--data-dir", (scratch / "data").string(), "--size", "270x480", "--seed", "7",
+       "--script", (scratch / "level.script").string()},
+      scratch.Path(), err);
+  ASSERT_EQ(exitCode, 0) << err;
+  EXPECT_EQ(err.find("[error]"), std::string::npos) << err;
+  // Level 1 is the linen back (cream) and the denim bodice (blue) over it: the linen shows as it
+  // unrolls, then the denim spreads over part of it and both show; the finish closes the parcel.
+  auto share = [&](const char* rFile, auto rIs) {
+    int width = 0, height = 0, channels = 0;
+    std::unique_ptr<stbi_uc, decltype(&stbi_image_free)> pixels(
+        stbi_load((scratch / rFile).c_str(), &width, &height, &channels, 3), &stbi_image_free);
+    EXPECT_NE(pixels, nullptr) << rFile;
+    if (!pixels) return 0.0;
+    int count = 0;
+    for (int i = 0; i < width * height; ++i) {
+      const stbi_uc* p = pixels.get() + 3 * i;
+      if (rIs(p[0], p[1], p[2])) ++count;
+    }
+    return static_cast<double>(count) / (width * height);
+  };
+  const auto blue = [](int r, int g, int b) { return b > r + 25 && b > g; };
+  const auto cream = [](int r, int g, int b) { return r > 200 && g > 180 && b > 140 && r - b < 70; };
+  EXPECT_GT(share("spiral.png", cream), 0.02) << "the linen shows as it unrolls";
+  EXPECT_GT(share("stacked.png", blue), share("spiral.png", blue) + 0.05) << "the denim lies spread";
+  EXPECT_GT(share("stacked.png", cream), 0.01) << "the linen still shows beside it";
+  EXPECT_TRUE(std::filesystem::exists(scratch / "finish.png"));
 }
 
 }  // namespace

@@ -5,12 +5,14 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <glm/glm.hpp>
 #include <string>
 #include <vector>
 
 #include "engine/assets/component_registry.h"
 #include "engine/physics/physics.h"
+#include "engine/random.h"
 #include "engine/scene_object.h"
 #include "assets_fixture.h"
 #include "world_fixture.h"
@@ -266,6 +268,105 @@ TEST(PhysicsMesh, RefusesIndicesThatNameNoVertexAndKeepsTheOldMesh) {
   EXPECT_FALSE(mesh.SetTriangles({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {0, 1}));
   EXPECT_EQ(mesh.Indices().size(), 3u);
   EXPECT_EQ(mesh.Vertices().size(), 3u);
+}
+
+// Every triangle tested in index order, with the collider's own tie rule: the reference the boxed
+// runs of triangles must agree with.
+std::optional<float> NearestByEveryTriangle(const MeshCollider& rMesh, const Ray& rLocalRay) {
+  std::optional<float> best;
+  const auto& v = rMesh.Vertices();
+  const auto& i = rMesh.Indices();
+  for (size_t k = 0; k + 2 < i.size(); k += 3) {
+    const glm::vec3 e1 = v[i[k + 1]] - v[i[k]];
+    const glm::vec3 e2 = v[i[k + 2]] - v[i[k]];
+    const glm::vec3 p = glm::cross(rLocalRay.direction, e2);
+    const float det = glm::dot(e1, p);
+    if (std::abs(det) < 1e-12f) continue;
+    const glm::vec3 s = rLocalRay.origin - v[i[k]];
+    const float u = glm::dot(s, p) / det;
+    const glm::vec3 q = glm::cross(s, e1);
+    const float w = glm::dot(rLocalRay.direction, q) / det;
+    const float t = glm::dot(e2, q) / det;
+    if (u < 0.0f || u > 1.0f || w < 0.0f || u + w > 1.0f || t < 0.0f) continue;
+    if (!best || t < *best) best = t;
+  }
+  return best;
+}
+
+// A rolled-up sheet: 31 rows of 21 vertices curled about x, the shape the cloth rolls show.
+void RolledSheet(std::vector<glm::vec3>& rVertices, std::vector<uint32_t>& rIndices) {
+  for (int r = 0; r <= 30; ++r) {
+    const float angle = 0.35f * static_cast<float>(r);
+    const float radius = 0.15f - 0.004f * static_cast<float>(r);
+    for (int c = 0; c <= 20; ++c) {
+      rVertices.push_back({0.05f * static_cast<float>(c), radius * (1.0f - std::cos(angle)), radius * std::sin(angle)});
+    }
+  }
+  for (uint32_t r = 0; r < 30; ++r) {
+    for (uint32_t c = 0; c < 20; ++c) {
+      const uint32_t k = r * 21 + c;
+      rIndices.insert(rIndices.end(), {k, k + 21, k + 1, k + 1, k + 21, k + 22});
+    }
+  }
+}
+
+TEST_F(PhysicsRaycast, AMeshAnswersEveryRayAsTestingEveryTriangleWould) {
+  eng::SceneObject& sheet = world.CreateObject("Sheet");
+  sheet.GetTransform().SetPosition({0.3f, 0.0f, -0.2f});
+  sheet.GetTransform().SetEulerAngles({0.0f, 30.0f, 0.0f});
+  MeshCollider& mesh = sheet.AddComponent<MeshCollider>();
+  std::vector<glm::vec3> vertices;
+  std::vector<uint32_t> indices;
+  RolledSheet(vertices, indices);
+  ASSERT_TRUE(mesh.SetTriangles(vertices, indices));
+  eng::Random random;
+  random.Seed(11);
+  int hits = 0;
+  for (int n = 0; n < 1000; ++n) {
+    // From a ball around the sheet toward a point near it (every other ray near one of its
+    // vertices): hits, grazes along edges and misses.
+    glm::vec3 target(random.Range(-0.2f, 1.4f), random.Range(-0.1f, 0.4f), random.Range(-0.4f, 0.5f));
+    if (n % 2 == 0) {
+      const glm::vec3 vertex = vertices[static_cast<size_t>(random.Range(0, static_cast<int>(vertices.size()) - 1))];
+      target = sheet.GetTransform().TransformPoint(vertex) + glm::vec3(random.Range(-0.01f, 0.01f));
+    }
+    glm::vec3 from(random.Range(-1.0f, 1.0f), random.Range(-1.0f, 1.0f), random.Range(-1.0f, 1.0f));
+    from = target + glm::normalize(from) * 3.0f;
+    const Ray ray{from, glm::normalize(target - from)};
+    const auto hit = mesh.Intersect(ray, 1000.0f);
+    const glm::mat4 toLocal = sheet.GetTransform().WorldToLocal();
+    const Ray local{glm::vec3(toLocal * glm::vec4(ray.origin, 1.0f)), glm::vec3(toLocal * glm::vec4(ray.direction, 0.0f))};
+    const std::optional<float> expected = NearestByEveryTriangle(mesh, local);
+    ASSERT_EQ(hit.has_value(), expected.has_value()) << "ray " << n;
+    if (hit) {
+      ++hits;
+      EXPECT_NEAR(hit->distance, *expected, 1e-5f) << "ray " << n;
+    }
+  }
+  EXPECT_GT(hits, 450);
+  EXPECT_LT(hits, 975);
+}
+
+TEST_F(PhysicsRaycast, AFlatSheetIsHitStraightDownAndAlongItsEdgeNotAtAll) {
+  MeshCollider& mesh = world.CreateObject("Flat").AddComponent<MeshCollider>();
+  std::vector<glm::vec3> vertices;
+  std::vector<uint32_t> indices;
+  for (int r = 0; r <= 30; ++r) {
+    for (int c = 0; c <= 20; ++c) vertices.push_back({0.05f * static_cast<float>(c), 0.0f, 0.05f * static_cast<float>(r)});
+  }
+  for (uint32_t r = 0; r < 30; ++r) {
+    for (uint32_t c = 0; c < 20; ++c) {
+      const uint32_t k = r * 21 + c;
+      indices.insert(indices.end(), {k, k + 21, k + 1, k + 1, k + 21, k + 22});
+    }
+  }
+  ASSERT_TRUE(mesh.SetTriangles(vertices, indices));
+  // A zero-thickness box still lets a ray straight down through.
+  const auto down = mesh.Intersect(Ray{{0.52f, 2.0f, 1.13f}, {0, -1, 0}}, 1000.0f);
+  ASSERT_TRUE(down.has_value());
+  EXPECT_NEAR(down->distance, 2.0f, 1e-6f);
+  EXPECT_FALSE(mesh.Intersect(Ray{{0.52f, 2.0f, 1.6f}, {0, -1, 0}}, 1000.0f).has_value());
+  EXPECT_FALSE(mesh.Intersect(Ray{{0.52f, 2.0f, 1.13f}, {0, -1, 0}}, 1.5f).has_value());  // out of reach
 }
 
 // --- layers ---

@@ -391,7 +391,7 @@ TEST_F(AssetsTest, ProjectFilesAreChecked) {
       {"good", R"({ "scenes": ["Boot", "1"] })", nullptr},
       {"syntax", R"({ "scenes": ["Boot" "1"] })",
        "assets/Project.json: line 1, column 23: malformed JSON: syntax error while parsing array - unexpected string literal; expected ']'"},
-      {"no list", R"({ "levels": [] })", "assets/Project.json: /levels: unknown key 'levels' of the project (scenes)"},
+      {"no list", R"({ "levels": [] })", "assets/Project.json: /levels: unknown key 'levels' of the project (scenes, font)"},
       {"empty list", R"({ "scenes": [] })",
        "assets/Project.json: /scenes: expected an array of scene names with at least the start-up scene, got an empty array"},
       {"not a name", R"({ "scenes": ["Boot", 1] })", "assets/Project.json: /scenes/1: expected a string, got a number"},

@@ -49,7 +49,9 @@ TEST_F(GameFlowTest, StartUpOpensTheShopAndKeepsTheSavedLevel) {
   EXPECT_EQ(world.ActiveSceneName(), "HomeScene");
   EXPECT_EQ(Count("status", "status", "Begin"), 1);
 
-  // The three listeners of start-up.
+  // The three listeners of start-up. The shop's first frame stages its client with the begin panel
+  // on screen; after it, closing every panel leaves the screen empty until a listener reopens one.
+  Frame();
   EventCenter::Broadcast(GameEventType::UnlockSkinItem, 3);
   EventCenter::Broadcast(GameEventType::SkinItemClick, 2);
   EXPECT_TRUE(GameData::IsUnlock(3));

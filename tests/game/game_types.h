@@ -1,7 +1,8 @@
 // Registers the component types of the layers the game tests load documents with, as the program's
-// start-up does (engine, view framework, game flow, screens).
+// start-up does (engine, view framework, game flow, cloth play, screens).
 #pragma once
 
+#include "cloth_gameplay/cloth_gameplay.h"
 #include "engine/engine_components.h"
 #include "game_flow/game_flow.h"
 #include "screens/screens.h"
@@ -13,6 +14,7 @@ inline void RegisterGameTypes() {
   eng::RegisterEngineComponents();
   RegisterUiFrameworkComponents();
   RegisterGameFlowComponents();
+  RegisterClothGameplay();
   RegisterScreens();
 }
 

@@ -1,6 +1,8 @@
 // The shipped panel templates: each opens with every binding and click binding resolved, lies whole
 // on portrait phone screens, has buttons a thumb can hit and texts that are readable and fit their
 // boxes; plus the gaming panel's caption and the transition mask's material.
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -29,15 +31,37 @@ void WalkActive(const eng::SceneObject& rNode, const std::function<void(const en
   for (const auto& child : rNode.Children()) WalkActive(*child, rVisit);
 }
 
+// A parameter is a table name, optionally with the look to show: "GameCompletePanel+Prize".
+std::string TableOf(const std::string& rParam) { return rParam.substr(0, rParam.find('+')); }
+
+// Whether rNode lies in a scroll view's content wholly outside its viewport: scrolled away, not shown.
+bool ScrolledAway(const eng::SceneObject& rNode) {
+  for (const eng::SceneObject* up = rNode.Parent(); up != nullptr; up = up->Parent()) {
+    const eng::UiScrollView* view = up->GetComponent<eng::UiScrollView>();
+    if (view == nullptr || view->Content() == nullptr || !rNode.IsDescendantOf(view->Content()->Owner())) continue;
+    const eng::UiBox port = eng::UiRect::Of(*up)->ScreenBox();
+    const eng::UiBox box = eng::UiRect::Of(rNode)->ScreenBox();
+    return box.Max().x <= port.min.x || box.min.x >= port.Max().x || box.Max().y <= port.min.y || box.min.y >= port.Max().y;
+  }
+  return false;
+}
+
 class ShippedPanels : public PanelTest, public ::testing::WithParamInterface<const char*> {
  protected:
-  // Opens the panel in its fullest look (the begin panel with its drawer open).
+  // Opens the panel in its fullest look (the begin panel with its drawer open, the reward panel with
+  // every part grown in, the store with its board in place).
   eng::SceneObject& OpenFull() {
-    const std::string table = GetParam();
+    const std::string param = GetParam();
+    const std::string table = TableOf(param);
+    if (param == "GameCompletePanel+Prize") prefs.SetInt("PrizeProgressValue", 100);
     EXPECT_NE(Controller().OpenViewAndCloseOther(table, true), nullptr);
     if (table == "BeginPanel") {
       Controller().GetViewModule<ViewBeginPanel>(table)->OnSettingBtnClick();
       RunSeconds(0.35);
+    } else if (table == "GameCompletePanel") {
+      RunSeconds(3.2);
+    } else if (table == "StorePanel") {
+      RunSeconds(0.6);
     } else {
       Frame();
     }
@@ -46,9 +70,9 @@ class ShippedPanels : public PanelTest, public ::testing::WithParamInterface<con
 };
 
 TEST_P(ShippedPanels, OpensWithEveryBindingResolved) {
-  ASSERT_NE(Controller().OpenViewAndCloseOther(GetParam(), true), nullptr);
+  ASSERT_NE(Controller().OpenViewAndCloseOther(TableOf(GetParam()), true), nullptr);
   Frame();
-  EXPECT_TRUE(IsViewOpen(GetParam()));
+  EXPECT_TRUE(IsViewOpen(TableOf(GetParam())));
   for (const eng::LogLine& line : log.Lines()) {
     EXPECT_NE(line.level, eng::ELogLevel::Error) << line.message;
   }
@@ -61,7 +85,7 @@ TEST_P(ShippedPanels, LiesWholeOnPortraitScreens) {
     world.SetScreenSize(screen);
     canvasObject->GetComponent<eng::UiCanvas>()->Refresh();
     WalkActive(panel, [&](const eng::SceneObject& rNode) {
-      if (rNode.GetComponent<eng::UiGraphic>() == nullptr) return;
+      if (rNode.GetComponent<eng::UiGraphic>() == nullptr || ScrolledAway(rNode)) return;
       const eng::UiBox box = eng::UiRect::Of(rNode)->ScreenBox();
       const glm::vec2 high = box.Max();
       EXPECT_TRUE(box.min.x >= -0.5f && box.min.y >= -0.5f && high.x <= screen.x + 0.5f && high.y <= screen.y + 0.5f)
@@ -90,8 +114,67 @@ TEST_P(ShippedPanels, ButtonsFitAThumbAndTextsAreReadable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Game, ShippedPanels,
-                         ::testing::Values("BeginPanel", "GamingPanel", "SwitchMaskPanel", "GameFailPanel", "PrizePanel"),
-                         [](const ::testing::TestParamInfo<const char*>& rInfo) { return std::string(rInfo.param); });
+                         ::testing::Values("BeginPanel", "GamingPanel", "SwitchMaskPanel", "GameFailPanel", "PrizePanel",
+                                           "GameCompletePanel", "GameCompletePanel+Prize", "StorePanel"),
+                         [](const ::testing::TestParamInfo<const char*>& rInfo) {
+                           std::string name(rInfo.param);
+                           std::replace(name.begin(), name.end(), '+', '_');
+                           return name;
+                         });
+
+// sRGB relative luminance of a colour, and the contrast ratio of two (1 .. 21).
+float Luminance(glm::vec3 rColour) {
+  auto channel = [](float rC) { return rC <= 0.04045f ? rC / 12.92f : std::pow((rC + 0.055f) / 1.055f, 2.4f); };
+  return 0.2126f * channel(rColour.r) + 0.7152f * channel(rColour.g) + 0.0722f * channel(rColour.b);
+}
+float Contrast(glm::vec3 rA, glm::vec3 rB) {
+  const float a = Luminance(rA) + 0.05f;
+  const float b = Luminance(rB) + 0.05f;
+  return std::max(a, b) / std::min(a, b);
+}
+
+// The colour under a text: its ancestors' images laid over one another, over whatever the panel
+// covers (the 3D shop: taken as black and as white, and the worse of the two counts).
+float WorstContrast(const eng::SceneObject& rText) {
+  std::vector<const eng::UiImage*> images;
+  for (const eng::SceneObject* up = rText.Parent(); up != nullptr; up = up->Parent()) {
+    if (const eng::UiImage* image = up->GetComponent<eng::UiImage>()) images.push_back(image);
+  }
+  const eng::UiText& text = *rText.GetComponent<eng::UiText>();
+  float worst = 21.0f;
+  for (const glm::vec3 behind : {glm::vec3(0.0f), glm::vec3(1.0f)}) {
+    glm::vec3 under = behind;
+    for (auto it = images.rbegin(); it != images.rend(); ++it) {
+      const glm::vec4 c = (*it)->Color();
+      under = glm::vec3(c) * c.a + under * (1.0f - c.a);
+    }
+    const glm::vec4 t = text.Color();
+    worst = std::min(worst, Contrast(glm::vec3(t) * t.a + under * (1.0f - t.a), under));
+  }
+  return worst;
+}
+
+class ReadablePanels : public ShippedPanels {};
+
+// Every text of these panels stands out from what lies under it by at least 4.5 : 1.
+TEST_P(ReadablePanels, TextsContrastWithWhatLiesUnderThem) {
+  eng::SceneObject& panel = OpenFull();
+  int texts = 0;
+  WalkActive(panel, [&](const eng::SceneObject& rNode) {
+    if (rNode.GetComponent<eng::UiText>() == nullptr || ScrolledAway(rNode)) return;
+    ++texts;
+    EXPECT_GE(WorstContrast(rNode), 4.5f) << rNode.Path();
+  });
+  EXPECT_GE(texts, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Game, ReadablePanels,
+                         ::testing::Values("PrizePanel", "GameCompletePanel", "GameCompletePanel+Prize", "StorePanel"),
+                         [](const ::testing::TestParamInfo<const char*>& rInfo) {
+                           std::string name(rInfo.param);
+                           std::replace(name.begin(), name.end(), '+', '_');
+                           return name;
+                         });
 
 using GamingPanelCaption = PanelTest;
 

@@ -105,7 +105,8 @@ class PanelTest : public enginetest::WorldTest {
   }
 
   // An asset folder of the test's own: the shipped templates named in rShipped, copied as they are
-  // with the templates they place, and stand-in documents by panel name.
+  // with the templates they place, stand-in documents by panel name, and the shipped data tables
+  // (assets/Data) the panels read.
   std::filesystem::path AssembleAssets(std::initializer_list<const char*> rShipped,
                                        const std::map<std::string, std::string>& rStandIns) {
     std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -115,6 +116,8 @@ class PanelTest : public enginetest::WorldTest {
     std::filesystem::create_directories(mTempAssets / "UIPrefabs");
     for (const char* name : rShipped) CopyShipped("UIPrefabs/" + std::string(name));
     for (const auto& [name, document] : rStandIns) std::ofstream(mTempAssets / "UIPrefabs" / (name + ".json")) << document;
+    std::filesystem::copy(std::filesystem::path(TAILOR_ASSETS_DIR) / "Data", mTempAssets / "Data",
+                          std::filesystem::copy_options::recursive);
     return mTempAssets;
   }
 

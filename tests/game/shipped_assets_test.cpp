@@ -29,9 +29,9 @@ TEST_F(ShippedAssets, EverySceneBuilds) {
   EXPECT_EQ(log.Count(eng::ELogLevel::Error), 0);
 }
 
-// The 30 level scenes are the shared rig and camera under the scene's own root name: the objects,
-// layers and colliders the game and the scripts rely on ("press-object Level1/Paper"), and each
-// template read once for all 30.
+// The 30 level scenes are the shared rig and camera under the scene's own root name, and the level's
+// rolls, each a placed roll template: the objects, layers and colliders the game and the scripts rely
+// on ("press-object Rolls/Bodice"), and each template read once for all 30.
 TEST_F(ShippedAssets, LevelScenesAreTheRigUnderTheirOwnNames) {
   gametest::RegisterGameTypes();
   eng::ResourcesStore shipped(world, TAILOR_ASSETS_DIR);
@@ -39,29 +39,36 @@ TEST_F(ShippedAssets, LevelScenesAreTheRigUnderTheirOwnNames) {
     SCOPED_TRACE("level " + std::to_string(level));
     auto roots = shipped.BuildSceneDocument(world, "Scenes/" + std::to_string(level));
     ASSERT_TRUE(roots.has_value());
-    ASSERT_EQ(roots->size(), 2u);
+    ASSERT_EQ(roots->size(), 3u);
     const eng::SceneObject& rig = *(*roots)[0];
-    const eng::SceneObject& camera = *(*roots)[1];
+    const eng::SceneObject& cameraRig = *(*roots)[1];
+    const eng::SceneObject& rolls = *(*roots)[2];
     EXPECT_EQ(rig.Name(), "Level" + std::to_string(level));
-    ASSERT_EQ(rig.ChildCount(), 2);
-    const eng::SceneObject* surface = rig.Find("WorkSurface");
+    for (const char* part : {"Sun", "WorkSurface", "Paper", "Solver", "Managers", "Body", "Cover", "Effect"}) {
+      EXPECT_NE(rig.Find(part), nullptr) << part;
+    }
     const eng::SceneObject* paper = rig.Find("Paper");
-    ASSERT_NE(surface, nullptr);
     ASSERT_NE(paper, nullptr);
-    EXPECT_EQ(surface->GetTransform().LocalScale(), glm::vec3(4, 0.1f, 6));
     EXPECT_EQ(paper->Layer(), 9);
-    EXPECT_EQ(paper->GetTransform().LocalPosition(), glm::vec3(0, 0.06f, 0));
     const auto* collider = paper->GetComponent<eng::BoxCollider>();
     ASSERT_NE(collider, nullptr);
-    EXPECT_EQ(collider->size, glm::vec3(1, 0.02f, 1.4f));
-    EXPECT_EQ(camera.Name(), "Camera");
-    EXPECT_EQ(camera.GetTransform().LocalPosition(), glm::vec3(0, 5, -3));
-    const auto* lens = camera.GetComponent<eng::Camera>();
+    EXPECT_EQ(collider->size, glm::vec3(0.9f, 0.002f, 1.2f));
+    const eng::SceneObject* camera = cameraRig.Find("Camera");
+    ASSERT_NE(camera, nullptr);
+    const auto* lens = camera->GetComponent<eng::Camera>();
     ASSERT_NE(lens, nullptr);
     EXPECT_TRUE(lens->isMain);
     EXPECT_EQ(lens->fov, 60.0f);
+    EXPECT_EQ(rolls.Name(), "Rolls");
+    EXPECT_GE(rolls.ChildCount(), 2);
+    EXPECT_LE(rolls.ChildCount(), 6);
+    for (const auto& roll : rolls.Children()) {
+      EXPECT_EQ(roll->Layer(), 8) << roll->Name();
+      EXPECT_NE(roll->GetComponent<eng::MeshCollider>(), nullptr) << roll->Name();
+    }
   }
-  EXPECT_EQ(shipped.ParsedCount(), 30 + 2);  // the scenes, the rig and the camera
+  // The scenes, the rig, the camera rig, the roll and the two effects the rig names.
+  EXPECT_EQ(shipped.ParsedCount(), 30 + 5);
   EXPECT_EQ(log.Count(eng::ELogLevel::Error), 0);
 }
 

@@ -64,7 +64,8 @@ TEST_F(UIConfigTest, KnowsEveryPanelAndCountsLiveInstances) {
   EXPECT_FALSE(config.IsLoaded("BeginPanel"));  // the reference to the template is dropped
   Frame();
   EXPECT_EQ(controller->PoolSize(), 0);
-  EXPECT_EQ(store.UnloadUnused(), 1);  // nothing holds the template any more
+  EXPECT_GE(store.UnloadUnused(), 1);  // nothing holds the template any more
+  EXPECT_FALSE(store.IsTemplateLoaded("UIPrefabs/BeginPanel"));
   ASSERT_NE(controller->OpenView("BeginPanel", true), nullptr);  // loads it again
   EXPECT_EQ(config.ReferenceCount("BeginPanel"), 1);
   EXPECT_EQ(log.Count(eng::ELogLevel::Error), 0);

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "engine/assets/asset_files.h"
+#include "engine/assets/project_font.h"
 #include "engine/assets/resources_store.h"
 #include "engine/log.h"
 
@@ -17,7 +18,13 @@ bool ReadSceneList(const Json& rProject, const std::filesystem::path& rRoot, std
   if (!rProject.is_object()) return rReader.Fail("expected a project {\"scenes\": [...]}, got " + std::string(JsonKindName(rProject)));
   for (const auto& [key, value] : rProject.items()) {
     auto scope = rReader.Enter(key);
-    if (key != "scenes") return rReader.Fail("unknown key '" + key + "' of the project (scenes)");
+    if (key == "font") {
+      // The window takes the font (project_font.h); checked here too, so a bad one stops every run.
+      FontRequest font;
+      if (!ReadFontRequest(value, font, rReader)) return false;
+    } else if (key != "scenes") {
+      return rReader.Fail("unknown key '" + key + "' of the project (scenes, font)");
+    }
   }
   auto scenes = rProject.find("scenes");
   if (scenes == rProject.end()) return rReader.Fail("the project needs \"scenes\", the build list");

@@ -1,5 +1,6 @@
 // Scenes from asset documents: the build list is `Project.json` in the asset folder,
-//   {"scenes": ["Boot", "HomeScene", "1", ...]}
+//   {"scenes": ["Boot", "HomeScene", "1", ...], "font": {"family": "Comfortaa", "style": "Bold"}}
+// (the font is the window's, project_font.h; it is checked here with the rest)
 // in build order (index 0 is the start-up scene), and scene "HomeScene" is the document
 // `Scenes/HomeScene.json`, {"roots": [objects]} (see resources_store.h for the object shape).
 // Give it to World::SetSceneSource; it reads through the store, which must outlive it.

@@ -199,7 +199,8 @@ Component* PickComponent(SceneObject& rObject, const std::string& rTypeName, boo
       return nullptr;
     }
     for (const auto& component : rObject.Components()) {
-      if (std::type_index(typeid(*component)) != named->Type()) continue;
+      const Component& instance = *component;
+      if (std::type_index(typeid(instance)) != named->Type()) continue;
       if (!rIsWanted(*component)) {
         rReader.Fail("component '" + rTypeName + "' is not a component " + wantedName + ", which this field holds");
         return nullptr;

@@ -211,6 +211,13 @@ class ResourcesStore {
   int mParsed = 0;
 };
 
+// A live copy of a loaded template in rWorld, as ResourcesStore::Instantiate makes it, for code that
+// holds a template handle (a component's template field) but not the store that loaded it. nullptr
+// after an error line when the handle is empty or a component type of the template is unknown.
+SceneObject* InstantiateTemplate(World& rWorld, const TemplateRef& rTemplate, SceneObject* rParent = nullptr);
+SceneObject* InstantiateTemplate(World& rWorld, const TemplateRef& rTemplate, const glm::vec3& rPosition,
+                                 const glm::quat& rRotation);
+
 template <class V>
 std::optional<V> ResourcesStore::ReadTable(std::string_view rPath, std::string_view rPointer) {
   TableRef table = LoadTable(rPath);

@@ -25,19 +25,28 @@ std::unique_ptr<SceneObject> CloneTemplate(World& rWorld, const TemplateRef& rTe
 
 }  // namespace
 
-SceneObject* ResourcesStore::Instantiate(const TemplateRef& rTemplate, SceneObject* rParent) {
-  std::unique_ptr<SceneObject> copy = CloneTemplate(mWorld, rTemplate);
+SceneObject* InstantiateTemplate(World& rWorld, const TemplateRef& rTemplate, SceneObject* rParent) {
+  std::unique_ptr<SceneObject> copy = CloneTemplate(rWorld, rTemplate);
   if (copy == nullptr) return nullptr;
-  return &mWorld.Attach(std::move(copy), rParent);
+  return &rWorld.Attach(std::move(copy), rParent);
 }
 
-SceneObject* ResourcesStore::Instantiate(const TemplateRef& rTemplate, const glm::vec3& rPosition, const glm::quat& rRotation) {
-  std::unique_ptr<SceneObject> copy = CloneTemplate(mWorld, rTemplate);
+SceneObject* InstantiateTemplate(World& rWorld, const TemplateRef& rTemplate, const glm::vec3& rPosition,
+                                 const glm::quat& rRotation) {
+  std::unique_ptr<SceneObject> copy = CloneTemplate(rWorld, rTemplate);
   if (copy == nullptr) return nullptr;
   // A scene root's local values are its world values.
   copy->GetTransform().SetLocalPosition(rPosition);
   copy->GetTransform().SetLocalRotation(rRotation);
-  return &mWorld.Attach(std::move(copy), nullptr);
+  return &rWorld.Attach(std::move(copy), nullptr);
+}
+
+SceneObject* ResourcesStore::Instantiate(const TemplateRef& rTemplate, SceneObject* rParent) {
+  return InstantiateTemplate(mWorld, rTemplate, rParent);
+}
+
+SceneObject* ResourcesStore::Instantiate(const TemplateRef& rTemplate, const glm::vec3& rPosition, const glm::quat& rRotation) {
+  return InstantiateTemplate(mWorld, rTemplate, rPosition, rRotation);
 }
 
 SceneObject* ResourcesStore::Instantiate(const SceneObject& rOriginal, SceneObject* rParent) {

@@ -140,7 +140,8 @@ bool TreeBuilder::OverrideComponent(const Json& rOverride, SceneObject& rTarget)
   Component* found = nullptr;
   int count = 0;
   for (const auto& component : rTarget.Components()) {
-    if (std::type_index(typeid(*component)) != type->Type()) continue;
+    const Component& instance = *component;
+    if (std::type_index(typeid(instance)) != type->Type()) continue;
     if (found == nullptr) found = component.get();
     ++count;
   }

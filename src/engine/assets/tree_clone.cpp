@@ -43,7 +43,8 @@ class TreeCopier {
       if (type == nullptr) {
         mError = Quoted(rSource.Path());
         mError += " has a component of a type that is not registered (";
-        mError += typeid(*component).name();
+        const Component& instance = *component;
+        mError += typeid(instance).name();
         mError += "), so it cannot be copied";
         return nullptr;
       }

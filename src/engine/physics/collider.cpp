@@ -31,6 +31,28 @@ glm::vec3 NormalToWorld(const Transform& rTransform, const glm::vec3& rLocalNorm
 
 bool Finite(const glm::vec3& rValue) { return std::isfinite(rValue.x) && std::isfinite(rValue.y) && std::isfinite(rValue.z); }
 
+// The slab test of a ray (origin, 1 / direction per axis) against a box: whether it meets the box at
+// a distance in [0, rReach]. An axis the ray runs parallel to has an infinite inverse; the box is met
+// on it only when the origin lies between its faces (0 * inf is a NaN, which the comparisons drop).
+bool RayMeetsBox(const glm::vec3& rOrigin, const glm::vec3& rInverse, const glm::vec3& rMin, const glm::vec3& rMax,
+                 float rReach) {
+  float enter = 0.0f;
+  float exit = rReach;
+  for (int axis = 0; axis < 3; ++axis) {
+    float near = (rMin[axis] - rOrigin[axis]) * rInverse[axis];
+    float far = (rMax[axis] - rOrigin[axis]) * rInverse[axis];
+    if (std::isnan(near) || std::isnan(far)) {
+      if (rOrigin[axis] < rMin[axis] || rOrigin[axis] > rMax[axis]) return false;
+      continue;
+    }
+    if (near > far) std::swap(near, far);
+    enter = std::max(enter, near);
+    exit = std::min(exit, far);
+    if (enter > exit) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 glm::vec3 BoxCollider::WorldCenter() const { return GetTransform().TransformPoint(center); }
@@ -89,7 +111,23 @@ bool MeshCollider::SetTriangles(std::vector<glm::vec3> rVertices, std::vector<ui
       mBoundsMax = glm::max(mBoundsMax, vertex);
     }
   }
+  BuildChunks();
   return true;
+}
+
+void MeshCollider::BuildChunks() {
+  mChunks.clear();
+  const size_t triangles = mIndices.size() / 3;
+  mChunks.reserve((triangles + kChunkTriangles - 1) / kChunkTriangles);
+  for (size_t first = 0; first < triangles; first += kChunkTriangles) {
+    const size_t last = std::min(triangles, first + kChunkTriangles);
+    Chunk chunk{mVertices[mIndices[first * 3]], mVertices[mIndices[first * 3]]};
+    for (size_t i = first * 3; i < last * 3; ++i) {
+      chunk.min = glm::min(chunk.min, mVertices[mIndices[i]]);
+      chunk.max = glm::max(chunk.max, mVertices[mIndices[i]]);
+    }
+    mChunks.push_back(chunk);
+  }
 }
 
 bool MeshCollider::SetMesh(const Mesh& rMesh) {
@@ -106,30 +144,41 @@ std::optional<LocalHit> MeshCollider::Intersect(const Ray& rRay, float rMaxDista
   const Transform& transform = GetTransform();
   const LocalRay local = ToLocal(transform, rRay);
   if (!Finite(local.origin) || !Finite(local.direction)) return std::nullopt;
+  // The local direction keeps the world length of a unit, so distances compare in either space. The
+  // boxes are widened by a hair so that a ray grazing a flat sheet's zero-thickness box still counts.
+  const glm::vec3 inverse = 1.0f / local.direction;
+  const glm::vec3 pad(1e-5f);
+  if (!RayMeetsBox(local.origin, inverse, mBoundsMin - pad, mBoundsMax + pad, rMaxDistance)) return std::nullopt;
   float best = rMaxDistance;
   std::optional<glm::vec3> bestNormal;
-  // Moller-Trumbore, two-sided: the determinant's sign only tells which side the ray comes from.
-  for (size_t i = 0; i + 2 < mIndices.size(); i += 3) {
-    const glm::vec3& a = mVertices[mIndices[i]];
-    const glm::vec3& b = mVertices[mIndices[i + 1]];
-    const glm::vec3& c = mVertices[mIndices[i + 2]];
-    const glm::vec3 edge1 = b - a;
-    const glm::vec3 edge2 = c - a;
-    const glm::vec3 p = glm::cross(local.direction, edge2);
-    const float determinant = glm::dot(edge1, p);
-    if (std::abs(determinant) < 1e-12f) continue;  // parallel to the triangle, or degenerate
-    const float inverse = 1.0f / determinant;
-    const glm::vec3 s = local.origin - a;
-    const float u = glm::dot(s, p) * inverse;
-    if (u < 0.0f || u > 1.0f) continue;
-    const glm::vec3 q = glm::cross(s, edge1);
-    const float v = glm::dot(local.direction, q) * inverse;
-    if (v < 0.0f || u + v > 1.0f) continue;
-    const float t = glm::dot(edge2, q) * inverse;
-    if (t < 0.0f || t > best) continue;
-    if (bestNormal && t == best) continue;  // the earlier triangle keeps a tie
-    best = t;
-    bestNormal = glm::cross(edge1, edge2);
+  const size_t triangles = mIndices.size() / 3;
+  for (size_t chunk = 0; chunk < mChunks.size(); ++chunk) {
+    if (!RayMeetsBox(local.origin, inverse, mChunks[chunk].min - pad, mChunks[chunk].max + pad, best)) continue;
+    const size_t last = std::min(triangles, (chunk + 1) * kChunkTriangles);
+    // Moller-Trumbore, two-sided: the determinant's sign only tells which side the ray comes from.
+    for (size_t triangle = chunk * kChunkTriangles; triangle < last; ++triangle) {
+      const size_t i = triangle * 3;
+      const glm::vec3& a = mVertices[mIndices[i]];
+      const glm::vec3& b = mVertices[mIndices[i + 1]];
+      const glm::vec3& c = mVertices[mIndices[i + 2]];
+      const glm::vec3 edge1 = b - a;
+      const glm::vec3 edge2 = c - a;
+      const glm::vec3 p = glm::cross(local.direction, edge2);
+      const float determinant = glm::dot(edge1, p);
+      if (std::abs(determinant) < 1e-12f) continue;  // parallel to the triangle, or degenerate
+      const float inverseDeterminant = 1.0f / determinant;
+      const glm::vec3 s = local.origin - a;
+      const float u = glm::dot(s, p) * inverseDeterminant;
+      if (u < 0.0f || u > 1.0f) continue;
+      const glm::vec3 q = glm::cross(s, edge1);
+      const float v = glm::dot(local.direction, q) * inverseDeterminant;
+      if (v < 0.0f || u + v > 1.0f) continue;
+      const float t = glm::dot(edge2, q) * inverseDeterminant;
+      if (t < 0.0f || t > best) continue;
+      if (bestNormal && t == best) continue;  // the earlier triangle keeps a tie
+      best = t;
+      bestNormal = glm::cross(edge1, edge2);
+    }
   }
   if (!bestNormal) return std::nullopt;
   glm::vec3 normal = NormalToWorld(transform, *bestNormal);

@@ -2,6 +2,10 @@
 // its transform). A box is a centre and a size; a mesh is a triangle list the game fills in code or
 // takes from a mesh holder's mesh (the cloth sheets), hit from both sides. The layer is the object's Layer(). A collider takes part
 // while `enabled`, its object is active in the hierarchy and not being destroyed.
+// A mesh answers a ray by its bounding box first, then by runs of kChunkTriangles consecutive
+// triangles, each with a box of its own, testing the triangles only of runs whose box the ray meets
+// before the best hit so far. A grid sheet's consecutive triangles are neighbours, so a run's box is
+// tight whether the sheet lies flat or is rolled up (a 1200-triangle sheet: 75 boxes, then a few runs).
 #pragma once
 
 #include <cstdint>
@@ -43,6 +47,8 @@ class BoxCollider final : public Collider {
 
 class MeshCollider final : public Collider {
  public:
+  static constexpr int kChunkTriangles = 16;
+
   // Replaces the triangles: every three indices into rVertices make one. False, with the old mesh
   // kept, when the index count is not a multiple of three or an index is out of range.
   bool SetTriangles(std::vector<glm::vec3> rVertices, std::vector<uint32_t> rIndices);
@@ -56,8 +62,15 @@ class MeshCollider final : public Collider {
   std::optional<LocalHit> Intersect(const Ray& rRay, float rMaxDistance) const override;
 
  private:
+  struct Chunk {
+    glm::vec3 min;
+    glm::vec3 max;
+  };
+  void BuildChunks();
+
   std::vector<glm::vec3> mVertices;
   std::vector<uint32_t> mIndices;
+  std::vector<Chunk> mChunks;  // one per kChunkTriangles triangles, in index order
   glm::vec3 mBoundsMin{0.0f};
   glm::vec3 mBoundsMax{0.0f};
 };

@@ -5,7 +5,7 @@
 // depth-first order (roots in order, components in order) wins. Distances are world units along the
 // ray's unit direction; the box path allocates nothing.
 // RegisterPhysicsComponents registers "Camera" (fov, near, far, orthographic, size, isMain, clearColor) and
-// "BoxCollider" (center, size) for asset documents; mesh colliders are filled in code.
+// "BoxCollider" (center, size) and "MeshCollider" (no fields: its shape is filled in code) for asset documents.
 #pragma once
 
 #include <cstdint>

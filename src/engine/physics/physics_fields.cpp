@@ -1,4 +1,4 @@
-// Field tables of the camera and the box collider. Each value is checked on its own as it is read
+// Field tables of the camera and the box collider (and the mesh collider, which has no fields). Each value is checked on its own as it is read
 // (keys arrive sorted by name, so "far" comes before "near"); the camera's near < far is a property
 // of the pair that a document gets right or the picture shows it.
 #include <functional>
@@ -53,6 +53,9 @@ void RegisterPhysicsComponents() {
     if (!(rValue.x >= 0.0f && rValue.y >= 0.0f && rValue.z >= 0.0f)) return std::string("must not be negative on any axis");
     return std::nullopt;
   });
+
+  // The shape comes from code (a roll gives it its sheet), so a document only places it.
+  RegisterComponent<MeshCollider>("MeshCollider");
 }
 
 }  // namespace eng

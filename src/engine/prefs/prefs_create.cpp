@@ -46,14 +46,28 @@ void SyncFolder(const fs::path& rFolder) {
 }
 
 // Renames without ever replacing what is at rTo (a file another program made meanwhile is kept).
-// False with errno set; EEXIST when rTo is taken.
+// False with errno set; EEXIST when rTo is taken. Called with the folder lock held (FolderLock).
 bool RenameNoReplace(const fs::path& rFrom, const fs::path& rTo) {
+#ifdef RENAME_NOREPLACE
   if (renameat2(AT_FDCWD, rFrom.c_str(), AT_FDCWD, rTo.c_str(), RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL && errno != ENOSYS) return false;
-  // A file system without the flag: a hard link is made only when the name is free.
-  if (link(rFrom.c_str(), rTo.c_str()) != 0) return false;
-  unlink(rFrom.c_str());
-  return true;
+#endif
+  // A file system without the flag (or a C library without renameat2): a hard link is made only when
+  // the name is free.
+  if (link(rFrom.c_str(), rTo.c_str()) == 0) {
+    unlink(rFrom.c_str());
+    return true;
+  }
+  if (errno != EMLINK && errno != ENOSYS && errno != EOPNOTSUPP && errno != EPERM) return false;
+  // Nor hard links (the browser's in-memory files): look, then rename. The two steps are one only
+  // because every copy of the game that creates a store holds the folder lock meanwhile (the browser
+  // build also lets one page at a time keep the save folder).
+  std::error_code error;
+  if (fs::exists(fs::symlink_status(rTo, error))) {
+    errno = EEXIST;
+    return false;
+  }
+  return std::rename(rFrom.c_str(), rTo.c_str()) == 0;
 }
 
 // The rollback journal's header: 8 bytes of magic, the page count, a nonce, then at byte 16 the

@@ -5,6 +5,7 @@
 #include <limits>
 #include <set>
 #include <string_view>
+#include <tuple>
 #include <utility>
 
 namespace eng::prefs {
@@ -46,7 +47,10 @@ int ForEachRow(sqlite3* rDb, const char* rSql, RowFn&& rRow) {
 struct SchemaObject {
   std::string type;
   std::string name;
-  auto operator<=>(const SchemaObject&) const = default;
+  // Written out rather than a defaulted <=>, which the browser build's standard library (libc++ 13)
+  // cannot make for std::string members.
+  bool operator==(const SchemaObject& rOther) const { return type == rOther.type && name == rOther.name; }
+  bool operator<(const SchemaObject& rOther) const { return std::tie(type, name) < std::tie(rOther.type, rOther.name); }
 };
 
 // Exactly what our CREATE TABLE makes: the table and the index behind its primary key. Anything more

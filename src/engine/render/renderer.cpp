@@ -99,13 +99,19 @@ void Renderer::SetFrameTiming(float rFramesPerSecond, float rCpuMilliseconds) {
 const RenderStats& Renderer::LastStats() const { return mState->stats; }
 
 bool Renderer::WritePng(const std::filesystem::path& rFile, int rWidth, int rHeight, std::string& rError) const {
-  std::vector<uint8_t> pixels(static_cast<size_t>(rWidth) * static_cast<size_t>(rHeight) * 3);
+  // RGBA, the one format every GL (WebGL 2 and GLES included) must read back; the PNG keeps RGB.
+  const size_t count = static_cast<size_t>(rWidth) * static_cast<size_t>(rHeight);
+  std::vector<uint8_t> pixels(count * 4);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, rWidth, rHeight, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+  glReadPixels(0, 0, rWidth, rHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
   if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
     rError = rFile.string() + ": reading the framebuffer back failed (GL error " + std::to_string(error) + ")";
     return false;
   }
+  for (size_t pixel = 0; pixel < count; ++pixel) {
+    for (size_t channel = 0; channel < 3; ++channel) pixels[pixel * 3 + channel] = pixels[pixel * 4 + channel];
+  }
+  pixels.resize(count * 3);
   return render::WriteRgbPngBottomUp(rFile, rWidth, rHeight, pixels, rError);
 }
 

@@ -11,6 +11,7 @@
 #include "engine/assets/resources_store.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_fields_internal.h"
+#include "engine/ui/ui_sprite_slicing.h"
 
 namespace eng {
 namespace {
@@ -45,7 +46,9 @@ std::shared_ptr<const Sprite> LoadSpriteAsset(const AssetSource& rSource, std::s
     return nullptr;
   }
   const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
-  return DecodeSpritePng(bytes, rSource.path, rError);
+  std::shared_ptr<Sprite> sprite = DecodeSpritePng(bytes, rSource.path, rError);
+  if (sprite == nullptr || !ReadSpriteSlicing(rSource, *sprite, rError)) return nullptr;
+  return sprite;
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 // One canvas unit shows one sprite pixel. Sprites are shared (std::shared_ptr<const Sprite>): the
 // resources store keeps one per path and images hold it while they show it.
 // Sprites load through the resources store as the asset kind "sprite" (registered by
-// RegisterUiComponents): "Sprites/UI/Coin" is <assets>/Sprites/UI/Coin.png, under the store's path rules.
+// RegisterUiComponents): "Sprites/UI/Coin" is <assets>/Sprites/UI/Coin.png, under the store's path rules,
+// and its border comes from the slicing file beside it, Sprites/UI/Coin.sprite.json, when there is
+// one (ui_sprite_slicing.h).
 #pragma once
 
 #include <cstdint>

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 
+#include "engine/audio/audio.h"
 #include "engine/frame_loop.h"
 #include "engine/log.h"
+#include "engine/platform/sdl/sdl_audio.h"
 #include "engine/render/renderer.h"
 #include "engine/world.h"
 
@@ -30,6 +32,8 @@ SdlDriver::SdlDriver(World& rWorld, std::unique_ptr<Window> rWindow, std::unique
 }
 
 SdlDriver::~SdlDriver() {
+  if (mAudio) Audio::Of(mWorld).SetBackend(nullptr);
+  mAudio.reset();
   // GL objects go while their context is still current.
   mRenderer.reset();
 }
@@ -73,7 +77,17 @@ std::unique_ptr<SdlDriver> SdlDriver::Open(World& rWorld, const SdlDriverConfig&
             reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
   std::unique_ptr<Renderer> renderer = Renderer::Create(RendererConfig{rConfig.fontFile}, rError);
   if (!renderer) return nullptr;
-  return std::unique_ptr<SdlDriver>(new SdlDriver(rWorld, std::move(window), std::move(renderer)));
+  std::unique_ptr<SdlDriver> opened(new SdlDriver(rWorld, std::move(window), std::move(renderer)));
+  if (rConfig.sound) {
+    std::string audioError;
+    opened->mAudio = SdlAudio::Open(audioError);
+    if (opened->mAudio) {
+      Audio::Of(rWorld).SetBackend(opened->mAudio.get());
+    } else {
+      Log::Info("sound: " + audioError + "; the game plays silently");
+    }
+  }
+  return opened;
 }
 
 void SdlDriver::UpdateScreenSize() {
@@ -254,6 +268,11 @@ void SdlDriver::Run(const std::function<bool()>& rStop) {
   while (!mCloseRequested && !(rStop && rStop())) Frame();
 }
 
+void SdlDriver::Run(std::function<bool()> rStop, std::function<void()> rEnded) {
+  Run(rStop);
+  if (rEnded) rEnded();
+}
+
 void SdlDriver::Present() {
   PumpEvents(false);
   Render();
@@ -263,6 +282,10 @@ void SdlDriver::Present() {
 bool SdlDriver::Screenshot(const std::filesystem::path& rFile, std::string& rError) {
   Render();
   return mRenderer->WritePng(rFile, mDrawableWidth, mDrawableHeight, rError);
+}
+
+std::unique_ptr<GameWindow> OpenGameWindow(World& rWorld, const GameWindowConfig& rConfig, std::string& rError) {
+  return SdlDriver::Open(rWorld, rConfig, rError);
 }
 
 }  // namespace eng

@@ -11,7 +11,9 @@
 // The window's drawable size in pixels (twice its size in points on a high-DPI screen) is the World's
 // screen size, kept up to date on every resize, so the picture keeps its aspect. F3 shows or hides the
 // frame-time overlay (frames per second, CPU milliseconds of a frame, draw calls). One driver at a
-// time; it owns SDL's video subsystem for its lifetime and the World must outlive it.
+// time; it owns SDL's video subsystem for its lifetime and the World must outlive it. As the app's
+// GameWindow (game_window.h) its frames run inside Run.
+// Sound: while open, the driver's mixer (sdl_audio.h) is the World's audio backend (engine/audio).
 #pragma once
 
 #include <filesystem>
@@ -22,46 +24,47 @@
 #include <vector>
 
 #include "engine/input.h"
+#include "engine/platform/game_window.h"
 #include "engine/platform/sdl/window_policy.h"
 
 namespace eng {
 
 class Renderer;
+class SdlAudio;
 class World;
 
-struct SdlDriverConfig {
-  std::string title = "Tailor Shop";
-  int width = 540;  // window size in screen points
-  int height = 960;
-  // Present without waiting for the display (scripted runs go as fast as they can).
-  bool vsync = true;
-  std::filesystem::path fontFile;  // empty: the system's sans font
-};
+// Width and height are the window's size in screen points; an empty font file is the system's sans font.
+using SdlDriverConfig = GameWindowConfig;
 
-class SdlDriver {
+class SdlDriver final : public GameWindow {
  public:
   // nullptr, with rError set, when SDL, the window, the GL 3.3 core context or the renderer fail.
   static std::unique_ptr<SdlDriver> Open(World& rWorld, const SdlDriverConfig& rConfig, std::string& rError);
-  ~SdlDriver();
+  ~SdlDriver() override;
   SdlDriver(const SdlDriver&) = delete;
   SdlDriver& operator=(const SdlDriver&) = delete;
 
-  void SetShownChangedHandler(std::function<void(bool)> rHandler) { mShownChanged = std::move(rHandler); }
+  void SetShownChangedHandler(std::function<void(bool)> rHandler) override { mShownChanged = std::move(rHandler); }
 
   // One real-clock frame: events, World::RunFrame, render, present, then the frame-rate cap.
   void Frame();
   // Frames until the window is closed or rStop() says so (checked after every frame).
   void Run(const std::function<bool()>& rStop);
+  // The same, then rEnded() before returning.
+  void Run(std::function<bool()> rStop, std::function<void()> rEnded) override;
+  bool FramesOutliveRun() const override { return false; }
 
   // For frames someone else runs (a script's fixed steps): handles window events but drops pointer
   // input, then renders the World as it stands and presents it.
-  void Present();
+  void Present() override;
   // Renders the World as it stands and writes the picture as a PNG of the drawable's size.
-  bool Screenshot(const std::filesystem::path& rFile, std::string& rError);
+  bool Screenshot(const std::filesystem::path& rFile, std::string& rError) override;
 
-  bool CloseRequested() const { return mCloseRequested; }
+  bool CloseRequested() const override { return mCloseRequested; }
   bool Visible() const { return mActivity.Visible(); }
   Renderer& GetRenderer() { return *mRenderer; }
+  // The mixer playing the World's sounds, or nullptr when there is no audio device or sound is off.
+  SdlAudio* GetAudio() { return mAudio.get(); }
 
  private:
   struct Window;
@@ -79,6 +82,7 @@ class SdlDriver {
   World& mWorld;
   std::unique_ptr<Window> mWindow;
   std::unique_ptr<Renderer> mRenderer;
+  std::unique_ptr<SdlAudio> mAudio;
   std::function<void(bool)> mShownChanged;
   std::vector<PointerEvent> mEvents;
   std::vector<int64_t> mFingers;  // SDL finger id per pointer id; -1 marks a free slot

@@ -1,0 +1,80 @@
+#include "game_flow/skin_data.h"
+
+#include <set>
+#include <string>
+
+#include "engine/assets/component_registry.h"
+#include "engine/log.h"
+#include "engine/scene_object.h"
+#include "engine/ui/ui_sprite.h"
+#include "game_flow/game_data.h"
+#include "ui_framework/ov_templates.h"
+
+namespace {
+
+// The skins as a list, then the rules of the game's table: indices not negative, none twice, skin 0
+// present. The failure names the entry it is about.
+bool ReadSkins(SkinData& rTable, const eng::Json& rValue, eng::FieldReader& rReader) {
+  std::vector<SkinAssetData> skins;
+  if (!eng::FieldCodec<std::vector<SkinAssetData>>::Read(rValue, skins, rReader)) return false;
+  std::set<int> seen;
+  for (size_t i = 0; i < skins.size(); ++i) {
+    auto entry = rReader.Enter(i);
+    auto field = rReader.Enter("index");
+    const int index = skins[i].index;
+    if (index < 0) return rReader.Fail("skin index " + std::to_string(index) + " is negative");
+    if (!seen.insert(index).second) return rReader.Fail("skin index " + std::to_string(index) + " is listed twice");
+  }
+  if (seen.count(0) == 0) return rReader.Fail("the table has no skin 0, the skin every player owns");
+  rTable.mSkinDatas = std::move(skins);
+  return true;
+}
+
+}  // namespace
+
+const SkinAssetData* SkinData::Find(int rIndex) const {
+  for (const SkinAssetData& skin : mSkinDatas) {
+    if (skin.index == rIndex) return &skin;
+  }
+  return nullptr;
+}
+
+SkinTable SkinTable::Load() {
+  const OV_Template loaded = OV_LoadTemplate(SkinData::kPath);
+  if (!loaded) {
+    // A malformed document has said why already; a missing one is quiet in the template store.
+    eng::Log::Error(std::string("SkinData: no skin table at ") + SkinData::kPath);
+    return {};
+  }
+  const SkinData* data = loaded.root->GetComponent<SkinData>();
+  if (data == nullptr) {
+    eng::Log::Error(std::string("SkinData: the document ") + SkinData::kPath + " has no SkinData component on its root");
+    return {};
+  }
+  return {data, loaded.hold};
+}
+
+std::optional<SkinLook> SelectedSkinLook() {
+  const SkinTable table = SkinTable::Load();
+  if (!table) return std::nullopt;
+  const int selected = GameData::CurSelectSkinIndex();
+  const SkinAssetData* skin = table.data->Find(selected);
+  if (skin == nullptr || !GameData::IsUnlock(selected)) skin = table.data->Find(0);
+  if (skin == nullptr) return std::nullopt;  // the loader refuses such a table; kept for safety
+  return SkinLook{skin->index, skin->color, skin->material};
+}
+
+void RegisterSkinData() {
+  eng::RegisterRecord<SkinAssetData>("SkinAssetData")
+      .Field("index", &SkinAssetData::index)
+      .Required()
+      .Field("icon", &SkinAssetData::icon)
+      .Field("color", &SkinAssetData::color, eng::kColor)
+      .Field("material", &SkinAssetData::material)
+      .Field("name", &SkinAssetData::name);
+  eng::RegisterComponent<SkinData>("SkinData")
+      .Custom("mSkinDatas", ReadSkins, [](const SkinData& rFrom, SkinData& rTo, const eng::CloneMap&) {
+        rTo.mSkinDatas = rFrom.mSkinDatas;
+      })
+      .Required();
+}

@@ -1,0 +1,148 @@
+// The built-in player: the real program plays levels of 2 to 6 rolls headless through its taps, one
+// progress line each; it takes back a piece that went on too early; and it stops with one clear line
+// on a level that refuses itself, a level taps cannot finish, and a shop it cannot get through.
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/autoplay.h"
+#include "app/headless_run.h"
+#include "app_test_support.h"
+#include "cloth_gameplay/cloth_roll.h"
+#include "cloth_gameplay/player_controller.h"
+#include "game/game_flow_fixture.h"
+
+namespace apptest {
+namespace {
+
+class Autoplay : public ::testing::Test {
+ protected:
+  ProcessResult Play(std::vector<std::string> rExtra, const std::filesystem::path& rAssets = TAILOR_ASSETS_DIR) {
+    std::vector<std::string> arguments = {"--headless", "--autoplay", "--seed", "5", "--assets", rAssets.string(),
+                                          "--data-dir", (scratch / "data").string(), "--trace", (scratch / "trace.jsonl").string()};
+    arguments.insert(arguments.end(), rExtra.begin(), rExtra.end());
+    return RunTailor(arguments, scratch.Path());
+  }
+  int Count(const char* rEvent, const char* rField, const char* rValue) {
+    int count = 0;
+    for (const nlohmann::json& line : ReadTrace(scratch / "trace.jsonl")) {
+      if (line["event"] == rEvent && line.contains(rField) && line[rField] == rValue) ++count;
+    }
+    return count;
+  }
+  std::filesystem::path ChangedAssets(const std::string& rFile, const std::string& rFrom, const std::string& rTo) {
+    const std::filesystem::path copy = scratch / "assets";
+    if (!std::filesystem::exists(copy)) std::filesystem::copy(TAILOR_ASSETS_DIR, copy, std::filesystem::copy_options::recursive);
+    std::string text = ReadFile(copy / rFile);
+    const size_t at = text.find(rFrom);
+    EXPECT_NE(at, std::string::npos) << rFrom;
+    if (at != std::string::npos) text.replace(at, rFrom.size(), rTo);
+    WriteFile(copy / rFile, text);
+    return copy;
+  }
+
+  TempFolder scratch;
+};
+
+struct LevelCase {
+  int counter;   // --start-level
+  int rolls;     // clothAmount of the shipped row: what must lie open
+};
+
+class AutoplayLevels : public Autoplay, public ::testing::WithParamInterface<LevelCase> {};
+
+TEST_P(AutoplayLevels, PlaysTheLevelThroughTapsToTheFinishAndReportsIt) {
+  const LevelCase c = GetParam();
+  const ProcessResult result = Play({"--levels", "1", "--start-level", std::to_string(c.counter)});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const std::string line = "autoplay: level " + std::to_string(c.counter + 1) + " complete: ";
+  ASSERT_NE(result.out.find(line), std::string::npos) << result.out;
+  EXPECT_EQ(result.err.find("[error]"), std::string::npos) << result.err;
+  EXPECT_EQ(Count("status", "status", "Complete"), 1);
+  EXPECT_EQ(Count("play_state", "state", "ClothSpread"), c.rolls);
+  EXPECT_EQ(Count("play_state", "state", "ClothShrink"), 0);
+  EXPECT_EQ(Count("play_state", "state", "Focus"), 1);  // it looked at the paper once
+  EXPECT_EQ(Count("analytics", "status", "complete"), 1);
+  // "N presses": the start button is the shop's, the level's own are the paper (twice) and the rolls.
+  const size_t at = result.out.find(line) + line.size();
+  EXPECT_EQ(std::stoi(result.out.substr(at)), c.rolls + 2) << result.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(App, AutoplayLevels,
+                         ::testing::Values(LevelCase{0, 2}, LevelCase{7, 3}, LevelCase{13, 4}, LevelCase{19, 5}, LevelCase{29, 6}));
+
+// Past the level: the hand-over, the reward panel (the bonus after odd levels, the plain reward after
+// even ones), the next client, and on. The fourth level fills the prize gauge, so its hand-over offers
+// the prize instead; the run stops as the fifth level completes, before its hand-over.
+TEST_F(Autoplay, PlaysThroughTheShopsRewardToTheNextLevels) {
+  const ProcessResult result = Play({"--levels", "5"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  for (int level = 1; level <= 5; ++level) {
+    EXPECT_NE(result.out.find("autoplay: level " + std::to_string(level) + " complete"), std::string::npos) << result.out;
+  }
+  EXPECT_EQ(result.err.find("[error]"), std::string::npos) << result.err;
+  EXPECT_EQ(Count("analytics", "status", "complete"), 5);
+  EXPECT_EQ(Count("view_opened", "table", "GameCompletePanel"), 4);
+  EXPECT_EQ(Count("click", "path", "GameCompletePanel/MultipleRVBtn"), 2);
+  EXPECT_EQ(Count("click", "path", "GameCompletePanel/NextBtn"), 2);  // level 2, and level 4 after its prize
+  EXPECT_EQ(Count("click", "path", "GameCompletePanel/OpenPrizeBtn"), 1);
+  EXPECT_EQ(Count("click", "path", "PrizePanel/CollectBtn"), 1);
+}
+
+TEST_F(Autoplay, ALevelThatRefusesItselfStopsThePlayer) {
+  const auto assets = ChangedAssets("Scenes/1.json", R"({ "template": "Templates/LevelRig", "name": "Level1" })",
+                                    R"({ "template": "Templates/LevelRig", "name": "Level1",
+      "override": [ { "path": "Managers", "component": "PlayerController", "cover": null } ] })");
+  const ProcessResult result = Play({"--levels", "1"}, assets);
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.err.find("has no cover"), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("autoplay: level 1 was refused (see the errors above)"), std::string::npos) << result.err;
+  EXPECT_EQ(Count("play_state", "state", "ClothSpread"), 0);
+}
+
+TEST_F(Autoplay, ALevelAskingForMoreRollsThanItHasStopsThePlayerWithTheCounts) {
+  const auto assets = ChangedAssets("GameData/AllLevelsInfo.json", R"("clothAmount": 2)", R"("clothAmount": 5)");
+  const ProcessResult result = Play({"--levels", "1"}, assets);
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_NE(result.err.find("autoplay: level 1 asks for 5 spread rolls and has 2: taps cannot finish it"), std::string::npos)
+      << result.err;
+}
+
+// In the program's own process: a level whose pieces went on in the wrong order before the player
+// took over. It takes the lower piece back off and spreads both in order.
+class AutoplayTakesOver : public gametest::GameFlowTest {};
+
+TEST_F(AutoplayTakesOver, APieceOpenedTooEarlyComesBackOffAndTheLevelIsFinishedInOrder) {
+  StartGame();
+  GameManager::Instance()->GameStart();
+  ASSERT_TRUE(RunUntil("view_opened", "table", "GamingPanel"));
+  Frames(2);
+  ClothRoll& back = *world.FindObject("Rolls/Back")->GetComponent<ClothRoll>();
+  ClothRoll& bodice = *world.FindObject("Rolls/Bodice")->GetComponent<ClothRoll>();
+  ASSERT_TRUE(back.ListsAbove(&bodice));  // the bodice lies on the back
+  const auto press = [this](const ClothRoll& rRoll) {
+    const glm::vec3 point = eng::Camera::Main(world)->WorldToScreenPoint(rRoll.PickCollider()->WorldCenter());
+    driver.QueueTap(point.x, world.ScreenSize().y - point.y);
+    Frames(2);
+    ASSERT_TRUE(RunUntil("play_state", "state", "Normal"));
+  };
+  press(bodice);
+  press(back);  // out of order: no finish
+  ASSERT_FALSE(PlayerController::Instance()->FinishStarted());
+  app::RunControl control;
+  std::ostringstream out;
+  world.Systems().Ensure<app::AutoPlayer>(driver, control, out, std::optional<int>(1));
+  for (int i = 0; i < 1200 && !control.QuitRequested(); ++i) Frame();
+  EXPECT_TRUE(control.QuitRequested());
+  EXPECT_EQ(control.ExitCode(), 0);
+  EXPECT_NE(out.str().find("autoplay: level 1 complete"), std::string::npos) << out.str();
+  // Both pieces came back off (the back first: it was opened last), then went on in order.
+  EXPECT_EQ(Count("play_state", "state", "ClothShrink"), 2);
+  EXPECT_EQ(Count("play_state", "state", "ClothSpread"), 4);
+  EXPECT_EQ(Count("status", "status", "Complete"), 1);
+  EXPECT_EQ(log.Count(eng::ELogLevel::Error), 0);
+}
+
+}  // namespace
+}  // namespace apptest

@@ -1,0 +1,116 @@
+// The shop's panels inside the whole game, pressed by path as a player would: the store loop (free
+// coins, a random unlock, back to the shop with the new skin on the store button), the reward after
+// a level in a shop without clients yet, and the same store loop as a script of the real program.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/app_test_support.h"
+#include "engine/ui/ui.h"
+#include "game_flow/game_data.h"
+#include "game_flow/ui_manager.h"
+#include "game_flow_fixture.h"
+#include "panel_test_fixture.h"
+#include "screens/store_scroll_page.h"
+#include "screens/view_store_panel.h"
+#include "ui_framework/ov_controller.h"
+
+namespace gametest {
+namespace {
+
+class ShopLoopTest : public GameFlowTest {
+ protected:
+  ::testing::AssertionResult Tap(std::string_view rPath) { return TapWidget(world, driver, rPath); }
+  void RunSeconds(double rSeconds) {
+    const double end = world.GetTime().time + rSeconds;
+    while (world.GetTime().time < end) Frame();
+  }
+  std::string Text(std::string_view rPath) { return FindWidget(world, rPath)->GetComponent<eng::UiText>()->Text(); }
+};
+
+TEST_F(ShopLoopTest, StoreLoopFromTheShopAndBack) {
+  StartGame();
+  ASSERT_TRUE(Tap("BeginPanel/ShopBtn"));
+  ASSERT_TRUE(IsViewOpen("StorePanel"));
+  RunSeconds(0.6);
+  ASSERT_TRUE(Tap("StorePanel/Main/BG/AddMoneyRVBtn"));
+  RunSeconds(1.4);
+  EXPECT_EQ(GameData::PlayerMoney(), 150);
+  EXPECT_EQ(Text("StorePanel/Money/AmountText"), "150");
+  ASSERT_TRUE(Tap("StorePanel/Main/BG/RandomUnlockBtn"));
+  EXPECT_EQ(GameData::PlayerMoney(), 0);
+  ViewStorePanel* store = UIManager::Instance()->GetViewModule<ViewStorePanel>("StorePanel");
+  ASSERT_NE(store, nullptr);
+  while (store->mCurrentPage->inRandom) Frame();
+  const int skin = GameData::CurSelectSkinIndex();
+  EXPECT_GE(skin, 1);
+  EXPECT_LE(skin, 5);
+  EXPECT_TRUE(GameData::IsUnlock(skin));
+  const glm::vec4 colour = store->mCurrentPage->storeUiItems[static_cast<size_t>(skin)]->mainImg->Color();
+  ASSERT_TRUE(Tap("StorePanel/Main/CloseBtn"));
+  ASSERT_TRUE(RunUntil("view_opened", "table", "BeginPanel"));
+  Frame();
+  EXPECT_FALSE(IsViewOpen("StorePanel"));
+  EXPECT_EQ(Text("BeginPanel/Money/Amount"), "0");
+  EXPECT_EQ(FindWidget(world, "BeginPanel/ShopBtn/Swatch")->GetComponent<eng::UiImage>()->Color(), colour);
+  EXPECT_EQ(log.Count(eng::ELogLevel::Error), 0);
+}
+
+// The shop opens the reward once the client took the parcel; the next button pays, advances the
+// level and sends the client away, and the next client's day comes back with the begin panel.
+TEST_F(ShopLoopTest, RewardLeadsToTheNextClientAndDay) {
+  prefs.SetInt("GameLevel", 6);
+  StartGame();
+  GameManager& manager = *GameManager::Instance();
+  manager.SetCurStatus(EGameStatus::Complete);
+  ASSERT_NE(UIManager::Instance()->OpenViewAndCloseOther("GameCompletePanel", true), nullptr);
+  RunSeconds(3.2);
+  ASSERT_TRUE(Tap("GameCompletePanel/NextBtn"));
+  RunSeconds(2.0);  // the client turns and walks out; the game begins again half a second into it
+  EXPECT_EQ(manager.CurStatus(), EGameStatus::Begin);
+  EXPECT_EQ(GameData::CurGameLevel(), 7);
+  EXPECT_EQ(GameData::PlayerMoney(), 20);
+  EXPECT_TRUE(IsViewOpen("BeginPanel"));
+  EXPECT_FALSE(IsViewOpen("GameCompletePanel"));
+  Frame();
+  EXPECT_EQ(Text("BeginPanel/Money/Amount"), "20");
+  EXPECT_EQ(log.Count(eng::ELogLevel::Error), 0);
+}
+
+TEST(ShopScriptRun, StoreLoopPressedByPathInTheRealProgram) {
+  apptest::TempFolder scratch;
+  apptest::WriteFile(scratch / "store.txt",
+                     "wait-until view_opened table=BeginPanel timeout 5\n"
+                     "press-ui BeginPanel/ShopBtn\n"
+                     "wait 0.6\n"
+                     "press-ui StorePanel/Main/BG/AddMoneyRVBtn\n"
+                     "wait-until prefs key=PlayerMoney value=150 timeout 3\n"
+                     "press-ui StorePanel/Main/BG/RandomUnlockBtn\n"
+                     "wait-until prefs key=CurSelectSkinIndex timeout 4\n"
+                     "wait 0.2\n"
+                     "press-ui StorePanel/Main/CloseBtn\n"
+                     "wait-until view_opened table=BeginPanel timeout 3\n"
+                     "quit\n");
+  const apptest::ProcessResult result = apptest::RunTailor(
+      {"--headless", "--seed", "5", "--assets", TAILOR_ASSETS_DIR, "--data-dir", (scratch / "data").string(), "--script",
+       (scratch / "store.txt").string(), "--trace", (scratch / "trace.jsonl").string()},
+      scratch.Path());
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  int unlocked = -1;
+  int selected = -1;
+  std::vector<int> money;
+  for (const nlohmann::json& line : apptest::ReadTrace(scratch / "trace.jsonl")) {
+    if (line["event"] != "prefs") continue;
+    const std::string key = line["key"];
+    if (key == "PlayerMoney") money.push_back(line["value"]);
+    if (key.rfind("Skin", 0) == 0) unlocked = std::stoi(key.substr(4));
+    if (key == "CurSelectSkinIndex") selected = line["value"];
+  }
+  EXPECT_EQ(money, (std::vector<int>{150, 0}));
+  EXPECT_GE(unlocked, 1);
+  EXPECT_EQ(selected, unlocked);
+  EXPECT_NE(result.out.find("coins 0, open panels: BeginPanel"), std::string::npos) << result.out;
+}
+
+}  // namespace
+}  // namespace gametest
