@@ -2,7 +2,7 @@
 #include "engine/render_list/render_list.h"
 
 #include <algorithm>
-#include <bit>
+#include <cstring>
 #include <cmath>
 #include <limits>
 
@@ -46,8 +46,13 @@ void RemoveEntry(std::vector<T>& rList, const void* rComponent) {
 int CompareLook(const Material& rA, const Material& rB) {
   if (&rA == &rB) return 0;
   const auto three = [](const auto& rX, const auto& rY) { return rX < rY ? -1 : (rY < rX ? 1 : 0); };
-  // Numbers by their bits: a total order even for a value that is not a number.
-  const auto bits = [](float rValue) { return std::bit_cast<uint32_t>(rValue); };
+  // Numbers by their bits: a total order even for a value that is not a number. (memcpy: the browser
+  // build's standard library has no std::bit_cast yet.)
+  const auto bits = [](float rValue) {
+    uint32_t out = 0;
+    std::memcpy(&out, &rValue, sizeof out);
+    return out;
+  };
   if (const int texture = three(rA.texture.get(), rB.texture.get()); texture != 0) return texture;
   if (rA.blend != rB.blend) return rA.blend < rB.blend ? -1 : 1;
   if (rA.doubleSided != rB.doubleSided) return rA.doubleSided ? 1 : -1;
