@@ -231,7 +231,7 @@ int SceneRenderer::DrawLitGroups(const std::vector<DrawItem>& rItems, const std:
 }
 
 int SceneRenderer::DrawGroupRuns(const std::vector<DrawItem>& rItems, const std::vector<DrawRun>& rRuns, const eng::DrawGroup& rGroup,
-                             int rRecordBase, const RecordUniforms& rRecords) {
+                                 int rRecordBase, const RecordUniforms& rRecords) {
   int draws = 0;
   // One run: one instanced call from the mesh's own copy.
   const auto drawRun = [&](const DrawRun& rRun) {

@@ -35,7 +35,6 @@ struct SceneDrawCounts {
   int opaque = 0;
   int blended = 0;
   int particles = 0;
-  int Total() const { return shadow + opaque + blended + particles; }
 };
 
 class SceneRenderer {
