@@ -4,9 +4,22 @@
 //   BM_RenderListBuild    the headless part: the sheet's rewrite and normals, then the render list
 //                         (culling, grouping, sorting, the shadow box and its casters). No GL.
 //   BM_RenderFrameSubmit  the whole CPU side of a drawn frame: the same, then Renderer::Draw issuing
-//                         every GL call (shadow map, scene, particles, UI), without waiting for the GPU.
+//                         every GL call (shadow map, scene, particles, UI), without waiting for the GPU;
+//                         into the 540 x 960 window, and into a 1 x 1 viewport (the shadow map keeps its
+//                         size), which leaves the driver little to rasterise.
 //                         It needs a display (run `xvfb-run -a scripts/bench`); without one it is skipped.
-// Both report allocations per frame; the second also the draw calls of a frame.
+// Both report allocations per frame; the second also the draw calls of a frame, by pass.
+// Under Xvfb the driver is Mesa's llvmpipe, which shades and rasterises on the CPU, much of it on the
+// calling thread: its time is the driver's, not ours. `GALLIUM_NOOP=1 xvfb-run -a ...` keeps Mesa's GL
+// front end but drops every draw, which measures what we submit. Measured on the 15-core build machine
+// (medians of 5; the llvmpipe figures move by a millisecond from run to run with the machine's load):
+//   BM_RenderListBuild                 23 us, 0 allocations
+//   BM_RenderFrameSubmit 540 x 960      8.5 ms under llvmpipe (10.6 ms with LP_NUM_THREADS=0),
+//                                       0.095 ms with GALLIUM_NOOP=1; 0 allocations; 11 draw calls
+//                                       (3 shadow, 3 opaque, 1 blended, 2 particle systems, 2 UI)
+//   callgrind, one frame, LP_NUM_THREADS=0: 401 M instructions, 99.4 % of them in the driver
+//   (llvmpipe's generated code 66 %, swrast_dri.so 34 %); inside Renderer::Draw with GALLIUM_NOOP=1:
+//   0.92 M instructions, 7 % in Mesa.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -161,15 +174,17 @@ void BM_RenderFrameSubmit(benchmark::State& rState) {
     return;
   }
   eng::Renderer& renderer = driver->GetRenderer();
+  const int width = static_cast<int>(rState.range(0));
+  const int height = static_cast<int>(rState.range(1));
   for (int warm = 0; warm < 3; ++warm) {
     scene.MoveSheet();
-    renderer.Draw(scene.world, 540, 960);
+    renderer.Draw(scene.world, width, height);
   }
   glFinish();
   const long long before = benchalloc::Allocations();
   for (auto _ : rState) {
     scene.MoveSheet();
-    renderer.Draw(scene.world, 540, 960);
+    renderer.Draw(scene.world, width, height);
     // Keeps the driver's queue from growing without bound; not timed as submission.
     rState.PauseTiming();
     glFinish();
@@ -177,10 +192,16 @@ void BM_RenderFrameSubmit(benchmark::State& rState) {
   }
   const double iterations = static_cast<double>(rState.iterations());
   rState.counters["allocs_per_frame"] = static_cast<double>(benchalloc::Allocations() - before) / iterations;
-  rState.counters["draw_calls"] = renderer.LastStats().drawCalls;
-  rState.counters["mesh_reallocs"] = renderer.LastStats().meshReallocations;
+  const eng::RenderStats& stats = renderer.LastStats();
+  rState.counters["draw_calls"] = stats.drawCalls;
+  rState.counters["shadow"] = stats.shadowDrawCalls;
+  rState.counters["opaque"] = stats.opaqueDrawCalls;
+  rState.counters["blended"] = stats.blendedDrawCalls;
+  rState.counters["particles"] = stats.particleDrawCalls;
+  rState.counters["ui"] = stats.uiDrawCalls;
+  rState.counters["mesh_reallocs"] = stats.meshReallocations;
   driver.reset();
 }
-BENCHMARK(BM_RenderFrameSubmit)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RenderFrameSubmit)->Unit(benchmark::kMicrosecond)->ArgNames({"w", "h"})->Args({540, 960})->Args({1, 1});
 
 }  // namespace

@@ -109,6 +109,92 @@ TEST_F(RenderListTest, BlendedObjectsAndWorldSpritesGoBackToFrontAfterOpaqueOnes
   EXPECT_EQ(frame.opaque[0].material, frame.opaque[2].material) << "wood first (three of them), then lace";
 }
 
+// The runs and groups of a list: consecutive, covering every item once; a run's items share the mesh,
+// a group's runs share everything the renderer sets once per call (for casters: whether and how they
+// are cut out). Gives the run sizes group by group.
+::testing::AssertionResult Partition(const std::vector<eng::DrawItem>& rItems, const std::vector<eng::DrawRun>& rRuns,
+                                     const std::vector<eng::DrawGroup>& rGroups, std::vector<std::vector<uint32_t>>& rSizes,
+                                     bool rCasters = false) {
+  rSizes.clear();
+  uint32_t nextItem = 0;
+  uint32_t nextRun = 0;
+  for (const eng::DrawGroup& group : rGroups) {
+    if (group.firstRun != nextRun || group.runCount == 0) return ::testing::AssertionFailure() << "a group starts at run " << group.firstRun;
+    rSizes.emplace_back();
+    const eng::DrawItem& lead = rItems[rRuns[group.firstRun].first];
+    for (uint32_t r = group.firstRun; r < group.firstRun + group.runCount; ++r) {
+      const eng::DrawRun& run = rRuns[r];
+      if (run.first != nextItem || run.count == 0) return ::testing::AssertionFailure() << "a run starts at " << run.first << ", expected " << nextItem;
+      for (uint32_t i = run.first; i < run.first + run.count; ++i) {
+        const eng::DrawItem& item = rItems[i];
+        if (item.mesh != rItems[run.first].mesh || item.subMesh != rItems[run.first].subMesh) {
+          return ::testing::AssertionFailure() << "item " << i << " has another mesh than its run";
+        }
+        const bool cutout = item.material->blend == eng::EBlendMode::Cutout;
+        const bool unlike = rCasters ? cutout != (lead.material->blend == eng::EBlendMode::Cutout) || (cutout && item.material != lead.material)
+                                     : item.depthOffset != lead.depthOffset || item.receiveShadows != lead.receiveShadows ||
+                                           item.material->blend != lead.material->blend || item.material->specular != lead.material->specular;
+        if (unlike) {
+          return ::testing::AssertionFailure() << "item " << i << " is drawn unlike its group";
+        }
+      }
+      rSizes.back().push_back(run.count);
+      nextItem = run.first + run.count;
+    }
+    nextRun = group.firstRun + group.runCount;
+  }
+  if (nextRun != rRuns.size() || nextItem != rItems.size()) return ::testing::AssertionFailure() << "not every item is in a group";
+  return ::testing::AssertionSuccess();
+}
+
+TEST_F(RenderListTest, ItemsGroupByWhatTheRendererSetsPerCallAndBlendedGroupsKeepBackToFront) {
+  std::string roots;
+  for (int i = 0; i < 5; ++i) roots += Box("Wood" + std::to_string(i), {-2.0f + static_cast<float>(i), 0, 8}, R"("Materials/Wood")") + ",";
+  const auto ball = [](const std::string& rName, glm::vec3 rPos, const std::string& rMaterial, const std::string& rExtra) {
+    return R"({ "name": ")" + rName + R"(", "transform": { "pos": [)" + std::to_string(rPos.x) + "," + std::to_string(rPos.y) + "," +
+           std::to_string(rPos.z) + R"(] }, "components": [ { "type": "MeshHolder", "mesh": { "shape": "Sphere" } },
+             { "type": "MeshRenderer", "materials": [)" + rMaterial + "]" + rExtra + " } ] }";
+  };
+  roots += ball("BallA", {-1, 1.5f, 9}, R"("Materials/Wood")", "") + "," + ball("BallB", {1, 1.5f, 9}, R"("Materials/Wood")", "") + ",";
+  // Another colour alone is no reason for a call of its own: it goes with the wood boxes.
+  roots += Box("Blue", {-2, 1, 8}, R"({ "baseColor": "#3060C0" })") + ",";
+  // Same mesh and look, but drawn with another offset, unshaded, or shinier: calls of their own.
+  roots += ball("Lifted", {0, 1.5f, 9}, R"("Materials/Wood")", R"(, "depthOffset": -2)") + ",";
+  roots += R"({ "name": "Unshaded", "transform": { "pos": [0, -1.5, 9] }, "components": [ { "type": "MeshHolder", "mesh": { "shape": "Box" } },
+             { "type": "MeshRenderer", "materials": ["Materials/Wood"], "receiveShadows": false } ] },)";
+  roots += Box("Shiny", {1, -1.5f, 9}, R"({ "baseColor": "#A0703C", "specular": 0.9 })") + ",";
+  roots += Box("Lace", {2, -1.5f, 8}, R"("Materials/Lace")") + ",";
+  // Back to front: GlassFar, GlassBall, Glow, then the two near boxes together.
+  roots += Box("GlassFar", {0.5f, -1, 10}, R"("Materials/Glass")") + "," + ball("GlassBall", {-0.5f, -1, 7}, R"("Materials/Glass")", "") + "," +
+           Box("Glow", {0, -1, 6}, R"({ "blend": "Additive" })") + "," + Box("GlassMid", {0.5f, -0.5f, 5}, R"("Materials/Glass")") + "," +
+           Box("GlassNear", {-0.5f, -0.5f, 4}, R"("Materials/Glass")");
+  Load(roots);
+  eng::RenderList::Of(world).Build(frame);
+  std::vector<std::vector<uint32_t>> sizes;
+
+  ASSERT_EQ(frame.opaque.size(), 12u);
+  ASSERT_TRUE(Partition(frame.opaque, frame.opaqueRuns, frame.opaqueGroups, sizes));
+  EXPECT_EQ(frame.opaque.back().object->Name(), "Lace") << "cut-outs last";
+  EXPECT_EQ(sizes.back(), (std::vector<uint32_t>{1}));
+  for (std::vector<uint32_t>& group : sizes) std::sort(group.begin(), group.end());
+  std::sort(sizes.begin(), sizes.end());
+  EXPECT_EQ(sizes, (std::vector<std::vector<uint32_t>>{{1}, {1}, {1}, {1}, {2, 6}}))
+      << "wood and blue boxes, then the balls; the lifted ball, the unshaded and the shiny box, the lace";
+
+  EXPECT_EQ(Names(frame.blended), (std::vector<std::string>{"GlassFar", "GlassBall", "Glow", "GlassMid", "GlassNear"}));
+  ASSERT_TRUE(Partition(frame.blended, frame.blendedRuns, frame.blendedGroups, sizes));
+  EXPECT_EQ(sizes, (std::vector<std::vector<uint32_t>>{{1, 1}, {1}, {2}})) << "only neighbours in back-to-front order share a call";
+
+  // Casters: all the plain ones together whatever their looks, by mesh; the cut-out lace by itself.
+  ASSERT_EQ(frame.shadowCasters.size(), 12u);
+  ASSERT_TRUE(Partition(frame.shadowCasters, frame.casterRuns, frame.casterGroups, sizes, true));
+  EXPECT_EQ(frame.shadowCasters.back().object->Name(), "Lace");
+  ASSERT_EQ(sizes.size(), 2u);
+  EXPECT_EQ(sizes.back(), (std::vector<uint32_t>{1}));
+  std::sort(sizes.front().begin(), sizes.front().end());
+  EXPECT_EQ(sizes.front(), (std::vector<uint32_t>{3, 8})) << "three balls, eight boxes";
+}
+
 TEST_F(RenderListTest, MaterialsOfOnePathAreSharedAndChangesReachEveryRendererUnlessOneTookItsOwn) {
   Load(Box("A", {0, 0, 5}, R"("Materials/Wood")") + "," + Box("B", {1, 0, 5}, R"("Materials/Wood")") + "," +
        Box("Inline", {2, 0, 5}, R"({ "baseColor": "#FF0000", "unlit": true })"));

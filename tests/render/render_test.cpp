@@ -1,80 +1,19 @@
 // The renderer with a real GL context (a window on a virtual X screen): particles drawn as one call
 // per system where they are, a sheet rewritten every frame streamed without reallocating its buffer,
 // every shader building as GLSL ES 3.00 too, and a shader the driver refuses falling back to magenta.
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <memory>
-
-#include "engine/log.h"
-#include "engine/physics/camera.h"
-#include "engine/platform/sdl/sdl_driver.h"
-#include "engine/render/gl_shader.h"
-#include "engine/render/renderer.h"
-#include "engine/render/scene_programs.h"
-#include "engine/render_list/render_list.h"
-#include "engine/scene3d/scene3d.h"
-#include "engine/world.h"
-
 #define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_STATIC
-#include <stb_image.h>
+#include "render_fixture.h"
+
+#include "engine/render/gl_shader.h"
+#include "engine/render/scene_programs.h"
+#include "engine/scene3d/scene3d.h"
 
 namespace {
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 240;
-
-class Burst final : public eng::IParticleSource {
- public:
-  std::span<const eng::ParticleDraw> Particles() const override { return particles; }
-  const eng::Material* ParticleMaterial() const override { return material; }
-  bool ParticlesVisible() const override { return true; }
-  std::vector<eng::ParticleDraw> particles;
-  const eng::Material* material = nullptr;
-};
-
-class RendererTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    eng::Log::SetConsoleEnabled(false);
-    world.SetScreenSize({kWidth, kHeight});
-    eng::SdlDriverConfig config;
-    config.width = kWidth;
-    config.height = kHeight;
-    config.vsync = false;
-    std::string error;
-    driver = eng::SdlDriver::Open(world, config, error);
-    ASSERT_NE(driver, nullptr) << error;
-    eng::SceneObject& eye = world.CreateObject("Camera");
-    auto& camera = eye.AddComponent<eng::Camera>();
-    camera.isMain = true;
-    camera.clearColor = glm::vec4(0, 0, 0, 1);
-  }
-  void TearDown() override { driver.reset(); }
-
-  // Draws the World and reads the picture back.
-  void Shoot() {
-    const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / ("render_test_" + std::to_string(::getpid()) + ".png");
-    std::string error;
-    ASSERT_TRUE(driver->Screenshot(file, error)) << error;
-    int width = 0, height = 0, channels = 0;
-    stbi_uc* pixels = stbi_load(file.c_str(), &width, &height, &channels, 3);
-    ASSERT_NE(pixels, nullptr);
-    picture.assign(pixels, pixels + width * height * 3);
-    stbi_image_free(pixels);
-    std::filesystem::remove(file);
-  }
-  glm::ivec3 Pixel(int rX, int rYFromTop) const {
-    const size_t at = static_cast<size_t>((rYFromTop * kWidth + rX) * 3);
-    return {picture[at], picture[at + 1], picture[at + 2]};
-  }
-
-  eng::World world;
-  std::unique_ptr<eng::SdlDriver> driver;
-  std::vector<uint8_t> picture;
-  eng::LogCapture log;
-};
+using rendertest::Burst;
+using rendertest::kHeight;
+using rendertest::kWidth;
+using rendertest::RendererTest;
 
 TEST_F(RendererTest, EachParticleSystemIsOneDrawCallOfCameraFacingQuadsWhereTheParticlesAre) {
   Burst left;

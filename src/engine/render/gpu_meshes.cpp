@@ -1,6 +1,7 @@
 #include "engine/render/gpu_meshes.h"
 
 #include <cstddef>
+#include <cstdint>
 
 #include "engine/scene3d/mesh.h"
 
@@ -23,6 +24,32 @@ bool Fill(GLenum rTarget, size_t& rAllocated, const void* rData, size_t rBytes, 
 
 }  // namespace
 
+void FillVertices(const Mesh& rMesh, std::vector<GpuVertex>& rOut) {
+  const size_t count = static_cast<size_t>(rMesh.VertexCount());
+  const auto positions = rMesh.Positions();
+  const auto normals = rMesh.Normals();
+  const auto uvs = rMesh.Uvs();
+  const auto colors = rMesh.Colors();
+  rOut.resize(count);
+  for (size_t i = 0; i < count; ++i) {
+    rOut[i] = {positions[i], normals.size() == count ? normals[i] : glm::vec3(0, 1, 0), uvs.size() == count ? uvs[i] : glm::vec2(0.0f),
+               colors.size() == count ? colors[i] : glm::vec4(1.0f)};
+  }
+}
+
+void PointVertexAttributes(size_t rOffset, size_t rStride) {
+  const auto stride = static_cast<GLsizei>(rStride);
+  const auto at = [rOffset](size_t rField) { return reinterpret_cast<const void*>(static_cast<uintptr_t>(rOffset + rField)); };
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(GpuVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(GpuVertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(GpuVertex, uv)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(GpuVertex, color)));
+}
+
 GpuMeshes::~GpuMeshes() {
   for (auto& [id, gpu] : mMeshes) {
     glDeleteBuffers(1, &gpu.vertexBuffer);
@@ -36,7 +63,7 @@ const GpuMesh* GpuMeshes::Find(uint64_t rMeshId) const {
   return it == mMeshes.end() ? nullptr : &it->second;
 }
 
-const GpuMesh& GpuMeshes::Bind(const Mesh& rMesh) {
+GpuMesh& GpuMeshes::Bind(const Mesh& rMesh) {
   GpuMesh& gpu = mMeshes[rMesh.Id()];
   if (gpu.vao == 0) {
     glGenVertexArrays(1, &gpu.vao);
@@ -45,15 +72,7 @@ const GpuMesh& GpuMeshes::Bind(const Mesh& rMesh) {
     glBindVertexArray(gpu.vao);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBuffer);
-    const auto stride = static_cast<GLsizei>(sizeof(Vertex));
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, normal)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, uv)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, color)));
+    PointVertexAttributes(0, sizeof(GpuVertex));
   } else {
     glBindVertexArray(gpu.vao);
   }
@@ -63,19 +82,11 @@ const GpuMesh& GpuMeshes::Bind(const Mesh& rMesh) {
 }
 
 void GpuMeshes::Upload(const Mesh& rMesh, GpuMesh& rGpu) {
-  const size_t count = static_cast<size_t>(rMesh.VertexCount());
-  const auto positions = rMesh.Positions();
-  const auto normals = rMesh.Normals();
-  const auto uvs = rMesh.Uvs();
-  const auto colors = rMesh.Colors();
-  mScratch.resize(count);
-  for (size_t i = 0; i < count; ++i) {
-    mScratch[i] = {positions[i], normals.size() == count ? normals[i] : glm::vec3(0, 1, 0), uvs.size() == count ? uvs[i] : glm::vec2(0.0f),
-                   colors.size() == count ? colors[i] : glm::vec4(1.0f)};
-  }
+  FillVertices(rMesh, mScratch);
+  const size_t count = mScratch.size();
   const bool streaming = rGpu.uploads > 0;
   glBindBuffer(GL_ARRAY_BUFFER, rGpu.vertexBuffer);
-  bool reallocated = Fill(GL_ARRAY_BUFFER, rGpu.vertexBytes, mScratch.data(), count * sizeof(Vertex), streaming);
+  bool reallocated = Fill(GL_ARRAY_BUFFER, rGpu.vertexBytes, mScratch.data(), count * sizeof(GpuVertex), streaming);
   if (rGpu.topologyVersion != rMesh.TopologyVersion() || rGpu.uploads == 0) {
     const auto triangles = rMesh.Triangles();
     // The element buffer belongs to the bound vertex array.

@@ -31,6 +31,20 @@ struct GpuMesh {
   int64_t lastUsed = 0;
 };
 
+// The vertex layout of every 3D mesh the renderer draws (locations 0 to 3 of the scene programs).
+struct GpuVertex {
+  glm::vec3 position;
+  glm::vec3 normal;
+  glm::vec2 uv;
+  glm::vec4 color;
+};
+
+// Replaces rOut with rMesh's vertices in that layout (missing normals up, uv 0, white).
+void FillVertices(const Mesh& rMesh, std::vector<GpuVertex>& rOut);
+// Points attributes 0 to 3 of the bound vertex array at GpuVertex records in the bound array buffer,
+// the first at byte rOffset with rStride bytes from one to the next.
+void PointVertexAttributes(size_t rOffset, size_t rStride);
+
 struct MeshUploadCounts {
   int uploads = 0;         // meshes sent this frame
   int reallocations = 0;   // of those, buffers that had to take a new size
@@ -44,7 +58,7 @@ class GpuMeshes {
   GpuMeshes& operator=(const GpuMeshes&) = delete;
 
   // The mesh's GPU copy, brought up to date; its vertex array is left bound.
-  const GpuMesh& Bind(const Mesh& rMesh);
+  GpuMesh& Bind(const Mesh& rMesh);
   // Ends a frame: frees copies unused for kKeepFrames frames, resets the counts.
   void EndFrame();
   const MeshUploadCounts& Counts() const { return mCounts; }
@@ -53,16 +67,10 @@ class GpuMeshes {
   static constexpr int64_t kKeepFrames = 300;
 
  private:
-  struct Vertex {
-    glm::vec3 position;
-    glm::vec3 normal;
-    glm::vec2 uv;
-    glm::vec4 color;
-  };
   void Upload(const Mesh& rMesh, GpuMesh& rGpu);
 
   std::unordered_map<uint64_t, GpuMesh> mMeshes;
-  std::vector<Vertex> mScratch;
+  std::vector<GpuVertex> mScratch;
   int64_t mFrame = 0;
   MeshUploadCounts mCounts;
 };

@@ -2,12 +2,11 @@
 // libepoxy), in this order:
 //   1. the 3D scene of the main camera, from the World's render list (render_list.h): shadow map,
 //      clear colour, opaque meshes, blended meshes and world sprites back to front, particles; lit in
-//      linear light and written as sRGB (scene_renderer.h);
-//   2. every active canvas on top, lowest sort order first, refreshed and drawn in sibling order,
-//      depth first (later siblings and children on top): images from their meshes (sprites as
-//      textures, the "UI/CircleMask" material as a cover with a clear circle of "_Slider" canvas units
-//      across around "_Center", in the image's rect space), texts in the UI font; a scroll view's
-//      content is clipped to the scroll view's rect;
+//      linear light and written as sRGB; items that share mesh and material are instanced calls
+//      (scene_renderer.h);
+//   2. every active canvas on top, lowest sort order first, in sibling order, depth first (later
+//      siblings and children on top), images and texts batched into as few calls as that order allows;
+//      a scroll view's content is clipped to the scroll view's rect (ui_renderer.h);
 //   3. the frame-time overlay when it is on (frames per second, CPU milliseconds, draw calls).
 // A scene shader the driver refuses is logged once and drawn magenta; the UI still shows.
 // Valid only while the GL context it was created in is current; the renderer owns its GL objects and
@@ -26,10 +25,16 @@ class World;
 
 // What the last Draw did.
 struct RenderStats {
-  int drawCalls = 0;
+  int drawCalls = 0;          // all of them, the sum of the passes below
+  int shadowDrawCalls = 0;    // into the shadow map
+  int opaqueDrawCalls = 0;
+  int blendedDrawCalls = 0;
+  int particleDrawCalls = 0;  // one per particle system
+  int uiDrawCalls = 0;        // UI batches, the overlay's included
   int culled = 0;             // sub-meshes and sprites the frustum left out
   int meshUploads = 0;        // meshes sent to the GPU (changed or new)
   int meshReallocations = 0;  // of those, buffers that took a new size
+  int mergedBlocksMade = 0;   // blocks of merged meshes built (a steady scene builds none)
 };
 
 struct RendererConfig {

@@ -20,14 +20,26 @@ vec3 ToLinear(vec3 c) {
 }
 )";
 
-constexpr const char* kLitVertex = R"(
+// Where a vertex finds its item's record (instance_texture.h): the call's first record plus the
+// instance number, or plus the vertex's slot when the call draws merged meshes (merged_meshes.h).
+constexpr const char* kInstanceRecords = R"(
+layout(location = 4) in int aSlot;
+uniform highp sampler2D uInstances;
+uniform int uInstanceBase;
+uniform int uSlotFromVertex;
+int RecordIndex() { return uInstanceBase + (uSlotFromVertex != 0 ? aSlot : gl_InstanceID); }
+vec4 Record(int rIndex, int rTexel) {
+  return texelFetch(uInstances, ivec2((rIndex % 128) * 8 + rTexel, rIndex / 128), 0);
+}
+mat4 RecordModel(int rIndex) { return mat4(Record(rIndex, 0), Record(rIndex, 1), Record(rIndex, 2), Record(rIndex, 3)); }
+)";
+
+constexpr const char* kLitVertexBody = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
-uniform mat4 uModel;
 uniform mat4 uViewProjection;
-uniform mat3 uNormalMatrix;
 uniform mat4 uShadowMatrix;
 uniform float uNormalOffset;
 out vec3 vWorld;
@@ -35,10 +47,15 @@ out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 out vec4 vShadow;
+flat out vec4 vBaseColor;
 void main() {
-  vec4 world = uModel * vec4(aPosition, 1.0);
+  int record = RecordIndex();
+  mat4 model = RecordModel(record);
+  mat3 normalMatrix = mat3(Record(record, 4).xyz, Record(record, 5).xyz, Record(record, 6).xyz);
+  vBaseColor = Record(record, 7);
+  vec4 world = model * vec4(aPosition, 1.0);
   vWorld = world.xyz;
-  vNormal = uNormalMatrix * aNormal;
+  vNormal = normalMatrix * aNormal;
   vUv = aUv;
   vColor = aColor;
   // Looked up a little off the surface along its normal, so a surface never shadows itself.
@@ -55,9 +72,9 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 in vec4 vShadow;
+flat in vec4 vBaseColor;
 uniform sampler2D uTexture;
 uniform highp sampler2DShadow uShadowMap;
-uniform vec4 uBaseColor;
 uniform int uFlags;
 uniform float uCutoff;
 uniform float uSpecular;
@@ -88,7 +105,7 @@ float ShadowLight() {
 
 void main() {
   vec4 texel = texture(uTexture, vec2(vUv.x, 1.0 - vUv.y));
-  vec4 base = uBaseColor * texel * vec4(ToLinear(vColor.rgb), vColor.a);
+  vec4 base = vBaseColor * texel * vec4(ToLinear(vColor.rgb), vColor.a);
   if ((uFlags & 2) != 0 && base.a < uCutoff) discard;
   if ((uFlags & 1) != 0) {
     oColor = vec4(ToSrgb(base.rgb), base.a);
@@ -110,15 +127,14 @@ void main() {
 }
 )";
 
-constexpr const char* kDepthVertex = R"(
+constexpr const char* kDepthVertexBody = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
 uniform mat4 uViewProjection;
 out vec2 vUv;
 void main() {
   vUv = aUv;
-  gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0);
+  gl_Position = uViewProjection * RecordModel(RecordIndex()) * vec4(aPosition, 1.0);
 }
 )";
 
@@ -176,15 +192,19 @@ void main() { oColor = vec4(1.0, 0.0, 1.0, 1.0); }
 )";
 
 std::string WithSrgb(const char* rBody) { return std::string(kSrgb) + rBody; }
+std::string WithRecords(const char* rBody) { return std::string(kInstanceRecords) + rBody; }
+
+void LocateRecords(GLuint rProgram, RecordUniforms& rOut) {
+  rOut.instances = glGetUniformLocation(rProgram, "uInstances");
+  rOut.instanceBase = glGetUniformLocation(rProgram, "uInstanceBase");
+  rOut.slotFromVertex = glGetUniformLocation(rProgram, "uSlotFromVertex");
+}
 
 void LocateLit(LitProgram& rOut) {
   const GLuint p = rOut.program;
-  rOut.model = glGetUniformLocation(p, "uModel");
   rOut.viewProjection = glGetUniformLocation(p, "uViewProjection");
-  rOut.normalMatrix = glGetUniformLocation(p, "uNormalMatrix");
   rOut.shadowMatrix = glGetUniformLocation(p, "uShadowMatrix");
   rOut.normalOffset = glGetUniformLocation(p, "uNormalOffset");
-  rOut.baseColor = glGetUniformLocation(p, "uBaseColor");
   rOut.flags = glGetUniformLocation(p, "uFlags");
   rOut.cutoff = glGetUniformLocation(p, "uCutoff");
   rOut.specular = glGetUniformLocation(p, "uSpecular");
@@ -196,6 +216,7 @@ void LocateLit(LitProgram& rOut) {
   rOut.cameraPosition = glGetUniformLocation(p, "uCameraPosition");
   rOut.shadowStrength = glGetUniformLocation(p, "uShadowStrength");
   rOut.shadowTexel = glGetUniformLocation(p, "uShadowTexel");
+  LocateRecords(p, rOut.records);
 }
 
 // A failed program: one error line, then the magenta stand-in with the same vertex stage.
@@ -216,31 +237,31 @@ GLuint BuildOrFallback(const char* rName, const std::string& rVertex, const std:
 
 std::vector<ShaderSource> AllShaderSources() {
   return {UiShaderSource(),
-          {"scene lit", kLitVertex, WithSrgb(kLitFragmentBody)},
-          {"shadow depth", kDepthVertex, kDepthFragment},
+          {"scene lit", WithRecords(kLitVertexBody), WithSrgb(kLitFragmentBody)},
+          {"shadow depth", WithRecords(kDepthVertexBody), kDepthFragment},
           {"particles", kParticleVertex, WithSrgb(kParticleFragmentBody)},
-          {"magenta stand-in", kLitVertex, kFallbackFragment}};
+          {"magenta stand-in", WithRecords(kLitVertexBody), kFallbackFragment}};
 }
 
 bool BuildLitProgram(LitProgram& rOut, const char* rVertexBody, const char* rFragmentBody) {
-  rOut.program = BuildOrFallback("scene lit", rVertexBody, WithSrgb(rFragmentBody), rOut.fallback);
+  rOut.program = BuildOrFallback("scene lit", WithRecords(rVertexBody), WithSrgb(rFragmentBody), rOut.fallback);
   if (rOut.program == 0) return false;
   LocateLit(rOut);
   return true;
 }
 
 bool BuildScenePrograms(ScenePrograms& rOut) {
-  if (!BuildLitProgram(rOut.lit, kLitVertex, kLitFragmentBody)) return false;
+  if (!BuildLitProgram(rOut.lit, kLitVertexBody, kLitFragmentBody)) return false;
   bool depthFallback = false;
-  rOut.depth.program = BuildOrFallback("shadow depth", kDepthVertex, kDepthFragment, depthFallback);
+  rOut.depth.program = BuildOrFallback("shadow depth", WithRecords(kDepthVertexBody), kDepthFragment, depthFallback);
   if (rOut.depth.program == 0) return false;
   const GLuint depth = rOut.depth.program;
-  rOut.depth.model = glGetUniformLocation(depth, "uModel");
   rOut.depth.viewProjection = glGetUniformLocation(depth, "uViewProjection");
   rOut.depth.cutout = glGetUniformLocation(depth, "uCutout");
   rOut.depth.cutoff = glGetUniformLocation(depth, "uCutoff");
   rOut.depth.texture = glGetUniformLocation(depth, "uTexture");
   rOut.depth.baseAlpha = glGetUniformLocation(depth, "uBaseAlpha");
+  LocateRecords(depth, rOut.depth.records);
   rOut.particles.program = BuildOrFallback("particles", kParticleVertex, WithSrgb(kParticleFragmentBody), rOut.particles.fallback);
   if (rOut.particles.program == 0) return false;
   const GLuint particles = rOut.particles.program;

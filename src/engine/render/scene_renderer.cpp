@@ -16,8 +16,9 @@ namespace {
 static_assert(sizeof(ParticleDraw) == 36 && offsetof(ParticleDraw, colour) == 16 && offsetof(ParticleDraw, rotation) == 32,
               "the particle program reads ParticleDraw as it is laid out");
 
-// Texture unit 1 holds the shadow map, unit 0 the material's texture.
+// Texture unit 0 holds the material's texture, 1 the shadow map, 2 the frame's instance records.
 constexpr GLint kShadowUnit = 1;
+constexpr GLint kRecordUnit = 2;
 
 glm::vec4 LinearColor(const glm::vec4& rAuthored) { return glm::vec4(SrgbToLinear(glm::vec3(rAuthored)), rAuthored.a); }
 
@@ -60,6 +61,10 @@ std::unique_ptr<SceneRenderer> SceneRenderer::Create(TextureCache& rTextures) {
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
+  renderer->mInstances = std::make_unique<InstanceTexture>();
+  renderer->mMerged = std::make_unique<MergedMeshes>();
+  // Draws from a mesh's own vertex array read no slot; give the attribute a defined value anyway.
+  glVertexAttribI4i(kSlotLocation, 0, 0, 0, 0);
   glGenVertexArrays(1, &renderer->mParticleVao);
   glGenBuffers(1, &renderer->mParticleBuffer);
   glBindVertexArray(renderer->mParticleVao);
@@ -84,10 +89,11 @@ SceneRenderer::~SceneRenderer() {
   if (mParticleVao != 0) glDeleteVertexArrays(1, &mParticleVao);
 }
 
-int SceneRenderer::Draw(const RenderFrame& rFrame, int rWidth, int rHeight) {
-  int draws = 0;
+SceneDrawCounts SceneRenderer::Draw(const RenderFrame& rFrame, int rWidth, int rHeight) {
+  SceneDrawCounts draws;
+  mInstances->Fill(rFrame);
   const bool shadows = rFrame.light.shadows && mShadowFramebuffer != 0 && !mPrograms.lit.fallback;
-  if (shadows) draws += DrawShadowMap(rFrame);
+  if (shadows) draws.shadow = DrawShadowMap(rFrame);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, rWidth, rHeight);
   glClearColor(rFrame.clearColor.r, rFrame.clearColor.g, rFrame.clearColor.b, rFrame.clearColor.a);
@@ -117,17 +123,21 @@ int SceneRenderer::Draw(const RenderFrame& rFrame, int rWidth, int rHeight) {
   glActiveTexture(GL_TEXTURE0 + kShadowUnit);
   glBindTexture(GL_TEXTURE_2D, mShadowTexture);
   glActiveTexture(GL_TEXTURE0);
+  glUniform1i(lit.records.instances, kRecordUnit);
+  glActiveTexture(GL_TEXTURE0 + kRecordUnit);
+  glBindTexture(GL_TEXTURE_2D, mInstances->Texture());
+  glActiveTexture(GL_TEXTURE0);
   const int shadowFlags = shadows ? kLitShadows | (rFrame.light.softShadows ? kLitSoftShadows : 0) : 0;
   glUniform1i(lit.flags, shadowFlags);  // kept per draw below with the material's own bits
   mShadowFlags = shadowFlags;
 
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
-  draws += DrawItems(rFrame, rFrame.opaque.data(), rFrame.opaque.size(), false);
+  draws.opaque = DrawLitGroups(rFrame.opaque, rFrame.opaqueRuns, rFrame.opaqueGroups, 0, false);
   glEnable(GL_BLEND);
   glDepthMask(GL_FALSE);
-  draws += DrawItems(rFrame, rFrame.blended.data(), rFrame.blended.size(), true);
-  draws += DrawParticles(rFrame);
+  draws.blended = DrawLitGroups(rFrame.blended, rFrame.blendedRuns, rFrame.blendedGroups, mInstances->BlendedBase(), true);
+  draws.particles = DrawParticles(rFrame);
   glDepthMask(GL_TRUE);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
@@ -154,11 +164,13 @@ int SceneRenderer::DrawShadowMap(const RenderFrame& rFrame) {
   glUseProgram(depth.program);
   glUniformMatrix4fv(depth.viewProjection, 1, GL_FALSE, glm::value_ptr(rFrame.light.shadowViewProjection));
   glUniform1i(depth.texture, 0);
+  glUniform1i(depth.records.instances, kRecordUnit);
+  glActiveTexture(GL_TEXTURE0 + kRecordUnit);
+  glBindTexture(GL_TEXTURE_2D, mInstances->Texture());
   glActiveTexture(GL_TEXTURE0);
   int draws = 0;
-  for (const DrawItem& item : rFrame.shadowCasters) {
-    const GpuMesh& gpu = mMeshes.Bind(*item.mesh);
-    (void)gpu;
+  for (const eng::DrawGroup& group : rFrame.casterGroups) {
+    const DrawItem& item = rFrame.shadowCasters[rFrame.casterRuns[group.firstRun].first];
     const bool cutout = item.material->blend == EBlendMode::Cutout;
     glUniform1i(depth.cutout, cutout ? 1 : 0);
     if (cutout) {
@@ -166,45 +178,38 @@ int SceneRenderer::DrawShadowMap(const RenderFrame& rFrame) {
       glUniform1f(depth.baseAlpha, item.material->baseColor.a);
       glBindTexture(GL_TEXTURE_2D, mTextures.Get(item.material->texture, ETextureKind::Scene));
     }
-    glUniformMatrix4fv(depth.model, 1, GL_FALSE, glm::value_ptr(item.model));
-    const SubMesh& sub = item.mesh->SubMeshes()[item.subMesh];
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
-                   reinterpret_cast<const void*>(static_cast<uintptr_t>(sub.firstIndex) * sizeof(uint32_t)));
-    ++draws;
+    draws += DrawGroupRuns(rFrame.shadowCasters, rFrame.casterRuns, group, mInstances->CasterBase(), depth.records);
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   return draws;
 }
 
-int SceneRenderer::DrawItems(const RenderFrame& rFrame, const DrawItem* rItems, size_t rCount, bool rBlended) {
-  (void)rFrame;
+int SceneRenderer::DrawLitGroups(const std::vector<DrawItem>& rItems, const std::vector<DrawRun>& rRuns,
+                                 const std::vector<eng::DrawGroup>& rGroups, int rRecordBase, bool rBlended) {
   const LitProgram& lit = mPrograms.lit;
   int draws = 0;
-  const Material* bound = nullptr;
   int cull = -1;
   float offset = 0.0f;
   glDisable(GL_POLYGON_OFFSET_FILL);
-  for (size_t i = 0; i < rCount; ++i) {
-    const DrawItem& item = rItems[i];
+  // A group shares everything set here (render_list.h): its first item speaks for all of them. Each
+  // item brings its own matrices and base colour in its record.
+  for (const eng::DrawGroup& group : rGroups) {
+    const DrawItem& item = rItems[rRuns[group.firstRun].first];
     const Material& material = *item.material;
-    if (&material != bound) {
-      bound = &material;
-      if (rBlended) SetBlend(material.blend);
-      const int wantCull = material.doubleSided ? 0 : 1;
-      if (wantCull != cull) {
-        cull = wantCull;
-        if (cull != 0) {
-          glEnable(GL_CULL_FACE);
-          glCullFace(GL_BACK);
-        } else {
-          glDisable(GL_CULL_FACE);
-        }
+    if (rBlended) SetBlend(material.blend);
+    const int wantCull = material.doubleSided ? 0 : 1;
+    if (wantCull != cull) {
+      cull = wantCull;
+      if (cull != 0) {
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+      } else {
+        glDisable(GL_CULL_FACE);
       }
-      glUniform4fv(lit.baseColor, 1, glm::value_ptr(LinearColor(material.baseColor)));
-      glUniform1f(lit.cutoff, material.cutoff);
-      glUniform1f(lit.specular, material.specular);
-      glBindTexture(GL_TEXTURE_2D, mTextures.Get(material.texture, ETextureKind::Scene));
     }
+    glUniform1f(lit.cutoff, material.cutoff);
+    glUniform1f(lit.specular, material.specular);
+    glBindTexture(GL_TEXTURE_2D, mTextures.Get(material.texture, ETextureKind::Scene));
     int flags = mShadowFlags;
     if (material.unlit) flags |= kLitUnlit;
     if (material.blend == EBlendMode::Cutout) flags |= kLitCutout;
@@ -219,16 +224,63 @@ int SceneRenderer::DrawItems(const RenderFrame& rFrame, const DrawItem* rItems, 
         glDisable(GL_POLYGON_OFFSET_FILL);
       }
     }
-    mMeshes.Bind(*item.mesh);
-    glUniformMatrix4fv(lit.model, 1, GL_FALSE, glm::value_ptr(item.model));
-    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
-    glUniformMatrix3fv(lit.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-    const SubMesh& sub = item.mesh->SubMeshes()[item.subMesh];
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
-                   reinterpret_cast<const void*>(static_cast<uintptr_t>(sub.firstIndex) * sizeof(uint32_t)));
-    ++draws;
+    draws += DrawGroupRuns(rItems, rRuns, group, rRecordBase, lit.records);
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
+  return draws;
+}
+
+int SceneRenderer::DrawGroupRuns(const std::vector<DrawItem>& rItems, const std::vector<DrawRun>& rRuns, const eng::DrawGroup& rGroup,
+                                 int rRecordBase, const RecordUniforms& rRecords) {
+  int draws = 0;
+  // One run: one instanced call from the mesh's own copy.
+  const auto drawRun = [&](const DrawRun& rRun) {
+    const DrawItem& item = rItems[rRun.first];
+    mMeshes.Bind(*item.mesh);
+    glUniform1i(rRecords.instanceBase, rRecordBase + static_cast<int>(rRun.first));
+    glUniform1i(rRecords.slotFromVertex, 0);
+    const SubMesh& sub = item.mesh->SubMeshes()[item.subMesh];
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
+                            reinterpret_cast<const void*>(static_cast<uintptr_t>(sub.firstIndex) * sizeof(uint32_t)),
+                            static_cast<GLsizei>(rRun.count));
+    ++draws;
+  };
+  // Consecutive runs that may be merged, [first, end): one call over their merged meshes.
+  const auto drawBlock = [&](uint32_t rFirst, uint32_t rEnd) {
+    if (rEnd == rFirst) return;
+    if (rEnd - rFirst == 1) {
+      drawRun(rRuns[rFirst]);
+      return;
+    }
+    const MergedBlock& block = mMerged->Bind(rItems, std::span<const DrawRun>(rRuns.data() + rFirst, rEnd - rFirst));
+    glUniform1i(rRecords.instanceBase, rRecordBase + static_cast<int>(rRuns[rFirst].first));
+    glUniform1i(rRecords.slotFromVertex, 1);
+    glDrawElements(GL_TRIANGLES, block.indexCount, GL_UNSIGNED_INT, nullptr);
+    ++draws;
+  };
+  // In list order, so blended groups still draw back to front.
+  uint32_t blockStart = rGroup.firstRun;
+  size_t blockVertices = 0;
+  const uint32_t end = rGroup.firstRun + rGroup.runCount;
+  for (uint32_t index = rGroup.firstRun; index < end; ++index) {
+    const DrawRun& run = rRuns[index];
+    const Mesh& mesh = *rItems[run.first].mesh;
+    const size_t vertices = static_cast<size_t>(mesh.VertexCount()) * run.count;
+    if (!mMerged->Mergeable(mesh, run.count)) {
+      drawBlock(blockStart, index);
+      drawRun(run);
+      blockStart = index + 1;
+      blockVertices = 0;
+      continue;
+    }
+    if (blockVertices + vertices > MergedMeshes::kMaxBlockVertices) {
+      drawBlock(blockStart, index);
+      blockStart = index;
+      blockVertices = 0;
+    }
+    blockVertices += vertices;
+  }
+  drawBlock(blockStart, end);
   return draws;
 }
 

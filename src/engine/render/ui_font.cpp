@@ -138,26 +138,27 @@ bool UiFont::Layout(std::string_view rText, float rPixelEm, float rMaxWidth, Tex
   rOut.texture = atlas->texture;
   rOut.ascent = atlas->ascent;
   rOut.lineHeight = atlas->lineHeight;
+  rOut.quads.clear();
   rOut.lines.clear();
 
-  TextLine line;
+  std::vector<GlyphQuad>& quads = rOut.quads;
+  size_t lineStart = 0;  // the current line's first quad
   float x = 0.0f;
   // Where the current line may break: the quad count and the width before the last space, and the
   // pen after it.
   size_t breakQuads = 0;
   float breakWidth = -1.0f;
   float resumeX = 0.0f;
-  const auto finishLine = [&] {
-    line.width = x;
-    rOut.lines.push_back(std::move(line));
-    line = TextLine();
-    x = 0.0f;
+  const auto endLine = [&](float rWidth, size_t rEnd) {
+    rOut.lines.push_back({rWidth, static_cast<uint32_t>(lineStart), static_cast<uint32_t>(rEnd - lineStart)});
+    lineStart = rEnd;
     breakWidth = -1.0f;
   };
   for (size_t at = 0; at < rText.size();) {
     const uint32_t code = NextCodePoint(rText, at);
     if (code == '\n') {
-      finishLine();
+      endLine(x, quads.size());
+      x = 0.0f;
       continue;
     }
     if (code == '\r') continue;
@@ -166,28 +167,24 @@ bool UiFont::Layout(std::string_view rText, float rPixelEm, float rMaxWidth, Tex
     stbtt_aligned_quad quad;
     stbtt_GetPackedQuad(atlas->glyphs.data(), atlas->side, atlas->side, GlyphIndex(code), &x, &y, &quad, 0);
     if (code == ' ') {
-      breakQuads = line.quads.size();
+      breakQuads = quads.size();
       breakWidth = before;
       resumeX = x;
       continue;
     }
-    line.quads.push_back({{quad.x0, quad.y0}, {quad.x1, quad.y1}, {quad.s0, quad.t0}, {quad.s1, quad.t1}});
+    quads.push_back({{quad.x0, quad.y0}, {quad.x1, quad.y1}, {quad.s0, quad.t0}, {quad.s1, quad.t1}});
     if (rMaxWidth > 0.0f && x > rMaxWidth && breakWidth >= 0.0f) {
-      TextLine rest;
-      rest.quads.assign(line.quads.begin() + static_cast<std::ptrdiff_t>(breakQuads), line.quads.end());
-      for (GlyphQuad& moved : rest.quads) {
-        moved.min.x -= resumeX;
-        moved.max.x -= resumeX;
+      // The words after the last space start the next line.
+      const size_t rest = breakQuads;
+      endLine(breakWidth, rest);
+      for (size_t moved = rest; moved < quads.size(); ++moved) {
+        quads[moved].min.x -= resumeX;
+        quads[moved].max.x -= resumeX;
       }
-      line.quads.resize(breakQuads);
-      line.width = breakWidth;
-      rOut.lines.push_back(std::move(line));
-      line = std::move(rest);
       x -= resumeX;
-      breakWidth = -1.0f;
     }
   }
-  finishLine();
+  endLine(x, quads.size());
   return true;
 }
 

@@ -1,12 +1,15 @@
 // The UI font: a TrueType file rasterised with stb_truetype into one glyph atlas (a one-channel GL
 // texture) per pixel size, made on first use and kept. Lays a string out into lines of glyph quads in
 // pixels: x from the line's start, y downwards from the baseline (as the font's tables measure it).
+// A layout is one flat list of quads that its lines index into, so a layout reused for every text of
+// every frame keeps its capacity and lays out without allocating once it has seen the longest text.
 // Covers printable ASCII and Latin-1; other characters are drawn as '?'. Internal to the renderer;
 // the GL context must be current for Layout (it may build a texture) and for destruction.
 #pragma once
 
 #include <epoxy/gl.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -24,15 +27,18 @@ struct GlyphQuad {
   glm::vec2 uvMax{0.0f};
 };
 
+// The line's glyphs are quads [firstQuad, firstQuad + quadCount) of its layout.
 struct TextLine {
   float width = 0.0f;
-  std::vector<GlyphQuad> quads;
+  uint32_t firstQuad = 0;
+  uint32_t quadCount = 0;
 };
 
 struct TextLayout {
   GLuint texture = 0;
   float ascent = 0.0f;      // pixels above the baseline
   float lineHeight = 0.0f;  // baseline to baseline
+  std::vector<GlyphQuad> quads;
   std::vector<TextLine> lines;
 };
 
@@ -45,7 +51,8 @@ class UiFont {
   UiFont& operator=(const UiFont&) = delete;
 
   // Lays rText (UTF-8; '\n' breaks lines) out at an em of rPixelEm pixels, wrapping at spaces where a
-  // line would be wider than rMaxWidth pixels (<= 0: no wrapping). False when no atlas could be made.
+  // line would be wider than rMaxWidth pixels (<= 0: no wrapping). Replaces what rOut held. False
+  // when no atlas could be made.
   bool Layout(std::string_view rText, float rPixelEm, float rMaxWidth, TextLayout& rOut);
 
  private:

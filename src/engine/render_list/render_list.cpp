@@ -2,6 +2,7 @@
 #include "engine/render_list/render_list.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <limits>
 
@@ -40,6 +41,56 @@ void RemoveEntry(std::vector<T>& rList, const void* rComponent) {
   if (it != rList.end()) rList.erase(it);
 }
 
+// Orders materials by what the renderer sets once per call: everything but the base colour, which
+// each instance brings along. 0 when two materials look alike in that sense.
+int CompareLook(const Material& rA, const Material& rB) {
+  if (&rA == &rB) return 0;
+  const auto three = [](const auto& rX, const auto& rY) { return rX < rY ? -1 : (rY < rX ? 1 : 0); };
+  // Numbers by their bits: a total order even for a value that is not a number. (memcpy: the browser
+  // build's standard library has no std::bit_cast yet.)
+  const auto bits = [](float rValue) {
+    uint32_t out = 0;
+    std::memcpy(&out, &rValue, sizeof out);
+    return out;
+  };
+  if (const int texture = three(rA.texture.get(), rB.texture.get()); texture != 0) return texture;
+  if (rA.blend != rB.blend) return rA.blend < rB.blend ? -1 : 1;
+  if (rA.doubleSided != rB.doubleSided) return rA.doubleSided ? 1 : -1;
+  if (rA.unlit != rB.unlit) return rA.unlit ? 1 : -1;
+  if (const int cutoff = three(bits(rA.cutoff), bits(rB.cutoff)); cutoff != 0) return cutoff;
+  return three(bits(rA.specular), bits(rB.specular));
+}
+
+bool SameMesh(const DrawItem& rA, const DrawItem& rB) { return rA.mesh == rB.mesh && rA.subMesh == rB.subMesh; }
+
+// What the lit program sets once per call: everything but the matrices and the base colour.
+bool SameLitGroup(const DrawItem& rA, const DrawItem& rB) {
+  return CompareLook(*rA.material, *rB.material) == 0 && rA.depthOffset == rB.depthOffset && rA.receiveShadows == rB.receiveShadows;
+}
+
+bool IsCutout(const DrawItem& rItem) { return rItem.material->blend == EBlendMode::Cutout; }
+
+// The depth program reads a caster's material only to cut it out.
+bool SameCasterGroup(const DrawItem& rA, const DrawItem& rB) {
+  return IsCutout(rA) == IsCutout(rB) && (!IsCutout(rA) || rA.material == rB.material);
+}
+
+// Runs of one mesh inside groups of one state: a run never spans two groups.
+template <class TSameGroup>
+void Split(const std::vector<DrawItem>& rItems, std::vector<DrawRun>& rRuns, std::vector<DrawGroup>& rGroups, TSameGroup rSameGroup) {
+  rRuns.clear();
+  rGroups.clear();
+  for (size_t i = 0; i < rItems.size(); ++i) {
+    const bool newGroup = rGroups.empty() || !rSameGroup(rItems[rRuns.back().first], rItems[i]);
+    if (newGroup) rGroups.push_back({static_cast<uint32_t>(rRuns.size()), 0});
+    if (newGroup || !SameMesh(rItems[rRuns.back().first], rItems[i])) {
+      rRuns.push_back({static_cast<uint32_t>(i), 0});
+      ++rGroups.back().runCount;
+    }
+    ++rRuns.back().count;
+  }
+}
+
 const Mesh& UnitQuad() {
   static const std::shared_ptr<const Mesh> sQuad = MakeSharedMesh(MeshShape{EMeshShape::Quad, glm::vec3(1.0f)});
   return *sQuad;
@@ -55,6 +106,12 @@ void RenderFrame::Clear() {
   blended.clear();
   shadowCasters.clear();
   particles.clear();
+  opaqueRuns.clear();
+  blendedRuns.clear();
+  casterRuns.clear();
+  opaqueGroups.clear();
+  blendedGroups.clear();
+  casterGroups.clear();
   culled = 0;
 }
 
@@ -102,22 +159,39 @@ void RenderList::Build(RenderFrame& rFrame) {
   }
   SetUpLight(rFrame, *camera);
 
-  // Opaque: plain before cut-out (cheaper fragments first), then by material and mesh so the renderer
-  // switches state as seldom as it can.
+  // Opaque: plain before cut-out (cheaper fragments first), then by look (the material but for its
+  // colour), offset and shadow receiving, then mesh and sub-mesh, so that what can be one call lies
+  // together and the renderer switches state as seldom as it can.
   std::sort(rFrame.opaque.begin(), rFrame.opaque.end(), [](const DrawItem& rA, const DrawItem& rB) {
-    const bool cutA = rA.material->blend == EBlendMode::Cutout;
-    const bool cutB = rB.material->blend == EBlendMode::Cutout;
+    const bool cutA = IsCutout(rA);
+    const bool cutB = IsCutout(rB);
     if (cutA != cutB) return cutB;
-    if (rA.material != rB.material) return std::less<>()(rA.material, rB.material);
+    if (const int look = CompareLook(*rA.material, *rB.material); look != 0) return look < 0;
+    if (rA.depthOffset != rB.depthOffset) return rA.depthOffset < rB.depthOffset;
+    if (rA.receiveShadows != rB.receiveShadows) return rB.receiveShadows;
     if (rA.mesh != rB.mesh) return std::less<>()(rA.mesh, rB.mesh);
-    if (rA.order != rB.order) return rA.order < rB.order;
-    return rA.subMesh < rB.subMesh;
+    if (rA.subMesh != rB.subMesh) return rA.subMesh < rB.subMesh;
+    return rA.order < rB.order;
   });
   std::sort(rFrame.blended.begin(), rFrame.blended.end(), [](const DrawItem& rA, const DrawItem& rB) {
     if (rA.depth != rB.depth) return rA.depth > rB.depth;
     if (rA.order != rB.order) return rA.order < rB.order;
     return rA.subMesh < rB.subMesh;
   });
+  // Depth alone is written into the shadow map: the order of casters cannot change it, so they group
+  // by what the depth program needs.
+  std::sort(rFrame.shadowCasters.begin(), rFrame.shadowCasters.end(), [](const DrawItem& rA, const DrawItem& rB) {
+    const bool cutA = IsCutout(rA);
+    const bool cutB = IsCutout(rB);
+    if (cutA != cutB) return cutB;
+    if (cutA && rA.material != rB.material) return std::less<>()(rA.material, rB.material);
+    if (rA.mesh != rB.mesh) return std::less<>()(rA.mesh, rB.mesh);
+    if (rA.subMesh != rB.subMesh) return rA.subMesh < rB.subMesh;
+    return rA.order < rB.order;
+  });
+  Split(rFrame.opaque, rFrame.opaqueRuns, rFrame.opaqueGroups, SameLitGroup);
+  Split(rFrame.blended, rFrame.blendedRuns, rFrame.blendedGroups, SameLitGroup);
+  Split(rFrame.shadowCasters, rFrame.casterRuns, rFrame.casterGroups, SameCasterGroup);
 }
 
 void RenderList::GatherMeshes(RenderFrame& rFrame, const FrustumPlanes& rPlanes) {

@@ -4,13 +4,22 @@
 // and particle sources register with it while they live (renderers when created, removed when they
 // die), so building a frame visits only what can be drawn.
 // Build fills a RenderFrame:
-//   opaque         opaque and cut-out sub-meshes inside the view, grouped by material, then mesh (cut-outs
-//                  after the plain opaque ones);
+//   opaque         opaque and cut-out sub-meshes inside the view, grouped by look (the material's
+//                  texture, blending, sides, lighting, cutoff and highlight: all of it but the base
+//                  colour), then mesh and sub-mesh (cut-outs after the plain opaque ones);
 //   blended        alpha-blended and additive sub-meshes and every world sprite inside the view, back to
 //                  front by the view depth of their bounds' centre (ties: the order they registered);
 //   particles      one batch per visible source with particles, in the order the sources were added;
 //   shadowCasters  sub-meshes that cast shadows into the light's shadow box (the visible area up to
-//                  the light's shadow distance, and what lies towards the light from it).
+//                  the light's shadow distance, and what lies towards the light from it), grouped by
+//                  mesh and sub-mesh (cut-outs last, by material: their texture decides the outline).
+// Each list comes with its runs and groups, for the renderer to draw as few calls as it can in list
+// order (so blended items still draw back to front). A run is consecutive items of one mesh and
+// sub-mesh that can be one instanced call; a group is consecutive runs that share everything but the
+// mesh, which the renderer may draw as one call over their meshes merged. Opaque and blended items
+// group by look, depth offset and shadow receiving (each instance brings its own matrices and base
+// colour, so shelves of cloth in many colours share calls); casters all group together, but cut-outs
+// by material.
 // Culling is by the world bounds of each mesh (its local bounds through the object's matrix) against
 // the camera's six frustum planes. The frame's vectors keep their capacity, so a steady scene builds
 // without allocating. Colours leave here in linear light (the renderer shades in linear and writes
@@ -53,6 +62,18 @@ struct DrawItem {
   uint32_t order = 0;                  // registration order, for stable ties
 };
 
+// Items [first, first + count) of one list: one mesh and sub-mesh, one instanced call.
+struct DrawRun {
+  uint32_t first = 0;
+  uint32_t count = 0;
+};
+
+// Runs [firstRun, firstRun + runCount) of one list that differ only in their meshes.
+struct DrawGroup {
+  uint32_t firstRun = 0;
+  uint32_t runCount = 0;
+};
+
 struct ParticleBatch {
   const IParticleSource* source = nullptr;
   std::span<const ParticleDraw> particles;
@@ -86,6 +107,12 @@ struct RenderFrame {
   std::vector<DrawItem> blended;
   std::vector<DrawItem> shadowCasters;
   std::vector<ParticleBatch> particles;
+  std::vector<DrawRun> opaqueRuns;
+  std::vector<DrawRun> blendedRuns;
+  std::vector<DrawRun> casterRuns;
+  std::vector<DrawGroup> opaqueGroups;
+  std::vector<DrawGroup> blendedGroups;
+  std::vector<DrawGroup> casterGroups;
   int culled = 0;  // sub-meshes and sprites left out by the frustum
 
   void Clear();
