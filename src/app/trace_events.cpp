@@ -7,7 +7,7 @@ namespace {
 
 using F = ETraceField;
 
-constexpr std::array<TraceEventKind, 11> kEvents = {{
+constexpr std::array<TraceEventKind, 12> kEvents = {{
     {"scene_loaded", {{{"scene", F::Text}}}, 1},
     {"status", {{{"status", F::Text}}}, 1},
     {"view_opened", {{{"table", F::Text}}}, 1},
@@ -19,6 +19,7 @@ constexpr std::array<TraceEventKind, 11> kEvents = {{
     {"click", {{{"path", F::Text}}}, 1},
     {"log", {{{"level", F::Text}, {"message", F::Text}}}, 2},
     {"screenshot", {{{"file", F::Text}}}, 1},
+    {"sound", {{{"name", F::Text}, {"music", F::Bool}}}, 2},
 }};
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "cloth_gameplay/cloth_roll.h"
 
+#include "engine/audio/audio.h"
+
 #include <algorithm>
 
 #include "cloth_gameplay/cloth_mesh_create.h"
@@ -101,6 +103,7 @@ void ClothRoll::Spread() {
   if (!IsUsable()) return;
   isOpen = true;
   mMoving = true;
+  eng::Audio::Of(GetWorld()).PlaySound("Unroll");
   StartSequence(SlowSpread());
 }
 
@@ -109,6 +112,7 @@ void ClothRoll::Shrink() {
   isOpen = false;
   mMoving = true;
   mSimCollider->SetEnabled(false);
+  eng::Audio::Of(GetWorld()).PlaySound("RollBack");
   StartSequence(SlowShrink());
 }
 
@@ -126,6 +130,7 @@ eng::Sequence ClothRoll::SlowSpread() {
     body->SetEnabled(true);
   }
   if (eng::ClothRenderer* renderer = mSimClothRenderer.Get()) renderer->SetEnabled(true);
+  eng::Audio::Of(GetWorld()).PlaySound("Settle");
   co_await eng::Wait(kSettleSeconds);
   if (eng::ClothBody* body = mSimCloth.Get()) body->SetEnabled(false);
   RefreshPickShape();

@@ -1,5 +1,7 @@
 #include "cloth_gameplay/player_controller.h"
 
+#include "engine/audio/audio.h"
+
 #include <algorithm>
 
 #include "cloth_gameplay/camera_manager.h"
@@ -188,6 +190,7 @@ eng::Sequence PlayerController::FinishStep() {
   if (eng::SceneObject* figure = body.Get()) eng::TweenMoveY(*figure, kBodyHeight, 0.5f);
   co_await eng::Wait(1.0f);
   if (eng::ParticleSystem* particles = effect.Get()) particles->Play();
+  eng::Audio::Of(GetWorld()).PlaySound("Finish");
   co_await eng::Wait(0.5f);
   if (GameManager* manager = GameManager::Instance()) manager->GameComplete();
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/audio/audio.h"
 #include "engine/log.h"
 #include "engine/trace.h"
 #include "engine/world.h"
@@ -39,6 +40,8 @@ OV_AbstractModule* GameManager::GamingPanel() const { return dynamic_cast<OV_Abs
 void GameManager::OnFirstActive() {
   eng::World& world = GetWorld();
   world.GetTime().targetFrameRate = 60;
+  // The quiet loop under the whole game; muted with the rest when the player turns sound off.
+  eng::Audio::Of(world).PlayMusic("Music/Loop");
   eng::SceneObject* canvas = world.FindObject("Canvas");
   if (canvas == nullptr || canvas->Parent() == nullptr) {
     eng::Log::Error("GameManager: start-up needs an active scene object named \"Canvas\" under a parent object",

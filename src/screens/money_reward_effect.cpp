@@ -1,5 +1,7 @@
 #include "screens/money_reward_effect.h"
 
+#include "engine/audio/audio.h"
+
 #include <cmath>
 #include <string>
 #include <utility>
@@ -98,6 +100,7 @@ eng::Sequence MoneyRewardEffect::Fly(glm::vec3 rTargetPos, float rRadius) {
 void MoneyRewardEffect::Land() {
   if (mLanded) return;
   mLanded = true;
+  eng::Audio::Of(GetWorld()).PlaySound("Coin");
   std::function<void()> action = std::exchange(mCallBack, nullptr);
   if (action) action();
   // A finished effect is never reused: it goes at the end of this frame (before anything is drawn),

@@ -1,5 +1,7 @@
 #include "screens/store_scroll_page.h"
 
+#include "engine/audio/audio.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -134,6 +136,7 @@ eng::Sequence StoreScrollPage::YieldSetSelectUi(std::vector<eng::Ref<StoreUiItem
     if (StoreUiItem* only = rLockItems[0].Get()) {
       SetUiItemSelect(*only);
       ++mRandomSteps;
+      eng::Audio::Of(GetWorld()).PlaySound("Unlock");
       SetUiItemUnlock(*only);
     }
     EndRandom();
@@ -147,8 +150,10 @@ eng::Sequence StoreScrollPage::YieldSetSelectUi(std::vector<eng::Ref<StoreUiItem
   for (int c = 0; c < steps; ++c) {
     co_await eng::Wait(stepWait * static_cast<float>(c));
     if (StoreUiItem* item = rLockItems[static_cast<size_t>(c % n)].Get()) SetUiItemSelect(*item);
+    eng::Audio::Of(GetWorld()).PlaySound("HighlightTick");
     ++mRandomSteps;
   }
+  eng::Audio::Of(GetWorld()).PlaySound("Unlock");
   if (StoreUiItem* item = winner.Get()) SetUiItemUnlock(*item);
   EndRandom();
 }

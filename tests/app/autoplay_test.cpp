@@ -65,6 +65,11 @@ TEST_P(AutoplayLevels, PlaysTheLevelThroughTapsToTheFinishAndReportsIt) {
   EXPECT_EQ(Count("play_state", "state", "ClothShrink"), 0);
   EXPECT_EQ(Count("play_state", "state", "Focus"), 1);  // it looked at the paper once
   EXPECT_EQ(Count("analytics", "status", "complete"), 1);
+  // The level's sounds: each roll unrolls and settles once, the finish once.
+  EXPECT_EQ(Count("sound", "name", "Unroll"), c.rolls);
+  EXPECT_EQ(Count("sound", "name", "Settle"), c.rolls);
+  EXPECT_EQ(Count("sound", "name", "RollBack"), 0);
+  EXPECT_EQ(Count("sound", "name", "Finish"), 1);
   // "N presses": the start button is the shop's, the level's own are the paper (twice) and the rolls.
   const size_t at = result.out.find(line) + line.size();
   EXPECT_EQ(std::stoi(result.out.substr(at)), c.rolls + 2) << result.out;
@@ -89,6 +94,7 @@ TEST_F(Autoplay, PlaysThroughTheShopsRewardToTheNextLevels) {
   EXPECT_EQ(Count("click", "path", "GameCompletePanel/NextBtn"), 2);  // level 2, and level 4 after its prize
   EXPECT_EQ(Count("click", "path", "GameCompletePanel/OpenPrizeBtn"), 1);
   EXPECT_EQ(Count("click", "path", "PrizePanel/CollectBtn"), 1);
+  EXPECT_EQ(Count("sound", "name", "Coin"), 2);  // the two bonus flights landing
 }
 
 // From a fresh data folder through 31 levels: analytics start and complete "Level_1" to "Level_31" in

@@ -189,7 +189,7 @@ TEST_F(AudioTest, CuesAreTracedAndReachTheBackend) {
   audio.SetBackend(&backend);
   EXPECT_TRUE(audio.PlaySound("Coin"));
   EXPECT_TRUE(audio.PlayMusic("Music/Loop"));
-  EXPECT_EQ(cues, (std::vector<Json>{{{"name", "Coin"}}, {{"name", "Music/Loop"}, {"music", true}}}));
+  EXPECT_EQ(cues, (std::vector<Json>{{{"name", "Coin"}, {"music", false}}, {{"name", "Music/Loop"}, {"music", true}}}));
   EXPECT_EQ(backend.calls, (std::vector<std::string>{"unmute", "effect Sounds/Coin", "music Sounds/Music/Loop"}));
   EXPECT_EQ(audio.Music(), "Music/Loop");
   audio.StopMusic();
@@ -201,7 +201,7 @@ TEST_F(AudioTest, CuesAreTracedAndReachTheBackend) {
 TEST_F(AudioTest, HeadlessWithoutABackendStillTracesEveryCue) {
   EXPECT_TRUE(audio.PlaySound("Button"));
   EXPECT_TRUE(audio.PlaySound("Button"));
-  EXPECT_EQ(cues, (std::vector<Json>{{{"name", "Button"}}, {{"name", "Button"}}}));
+  EXPECT_EQ(cues, (std::vector<Json>{{{"name", "Button"}, {"music", false}}, {{"name", "Button"}, {"music", false}}}));
 }
 
 TEST_F(AudioTest, MutingSilencesAtOnceAndUnmutingBringsTheMusicBack) {

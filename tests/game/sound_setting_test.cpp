@@ -75,14 +75,15 @@ TEST_F(SoundSettingTest, TheToggleMutesAtOnceAndTheStartClickIsThenSilent) {
   RunSeconds(0.35);
   ASSERT_TRUE(Tap(kStart));
   EXPECT_EQ(Count("click", "path", kStart), 1);
-  EXPECT_EQ(Count("sound"), 0);
+  EXPECT_EQ(Count("sound", "name", "Button"), 0);
 }
 
 TEST_F(SoundSettingTest, TheStartButtonClicksWhileSoundIsOn) {
   StartGame();
   ASSERT_TRUE(Tap(kStart));
   EXPECT_EQ(Count("sound", "name", "Button"), 1);
-  EXPECT_EQ(Count("sound"), 1);
+  EXPECT_EQ(Count("sound", "name", "Music/Loop"), 1);  // the loop, from start-up
+  EXPECT_EQ(Count("sound"), 2);
   EXPECT_EQ(log.Count(eng::ELogLevel::Error), 0);
 }
 

@@ -13,9 +13,7 @@ namespace {
 constexpr std::string_view kSoundsFolder = "Sounds/";
 
 void TraceCue(const std::string& rName, bool rMusic) {
-  nlohmann::json fields = {{"name", rName}};
-  if (rMusic) fields["music"] = true;
-  Trace::Emit("sound", fields);
+  Trace::Emit("sound", {{"name", rName}, {"music", rMusic}});
 }
 
 }  // namespace
