@@ -10,7 +10,9 @@ Every roll lies along an edge of its rectangle whose middle no higher piece cove
 rolled roll always meets it. The level table's clothAmount of the 30 levels is written as the number of
 pieces: every piece is needed.
 
-    tools/make_level_scenes.py [ASSETS_DIR]     (default: the repository's assets/)
+    tools/make_level_scenes.py [--check] [ASSETS_DIR]     (default: the repository's assets/)
+
+With --check it writes nothing and fails naming each file that differs from what it would write.
 
 A rerun writes the same files byte for byte.
 """
@@ -151,8 +153,8 @@ def compact(value):
     return json.dumps(value)
 
 
-def main():
-    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
+def outputs(root):
+    """{path: text} of every file the generator writes."""
     with open(os.path.join(root, "Art", "garments.json")) as f:
         garments = json.load(f)["garments"]
     table_path = os.path.join(root, "GameData", "AllLevelsInfo.json")
@@ -169,17 +171,33 @@ def main():
                 raise SystemExit("%s: row %d names %s, but level %d is %s" % (table_path, row, sprite, row + 1, garment["sprite"]))
             table_lines[i] = re.sub(r'"clothAmount": \d+', '"clothAmount": %d' % len(garment["pieces"]), line)
         row += 1
-    table_text = "\n".join(table_lines)
-    json.loads(table_text)
-    with open(table_path, "w") as f:
-        f.write(table_text)
+    files = {table_path: "\n".join(table_lines)}
+    json.loads(files[table_path])
     for index in range(LEVELS):
         doc = level_document(index + 1, garments[index])
         text = '{ "roots": [\n' + ",\n".join("    " + dump(r, 2) for r in doc["roots"]) + "\n] }\n"
         json.loads(text)  # what is written must parse
-        with open(os.path.join(root, "Scenes", "%d.json" % (index + 1)), "w") as f:
+        files[os.path.join(root, "Scenes", "%d.json" % (index + 1))] = text
+    return files
+
+
+def main():
+    args = [a for a in sys.argv[1:] if a != "--check"]
+    check = "--check" in sys.argv[1:]
+    root = args[0] if args else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
+    stale = []
+    for path, text in outputs(root).items():
+        if check:
+            with open(path) as f:
+                if f.read() != text:
+                    stale.append(path)
+            continue
+        with open(path, "w") as f:
             f.write(text)
+    for path in stale:
+        print("%s differs from what tools/make_level_scenes.py writes" % path)
+    return 1 if stale else 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())
