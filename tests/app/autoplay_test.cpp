@@ -76,7 +76,7 @@ TEST_P(AutoplayLevels, PlaysTheLevelThroughTapsToTheFinishAndReportsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(App, AutoplayLevels,
-                         ::testing::Values(LevelCase{0, 2}, LevelCase{7, 3}, LevelCase{13, 4}, LevelCase{19, 5}, LevelCase{29, 6}));
+                         ::testing::Values(LevelCase{0, 2}, LevelCase{7, 4}, LevelCase{13, 4}, LevelCase{19, 5}, LevelCase{29, 5}, LevelCase{24, 6}));
 
 // Past the level: the hand-over, the reward panel (the bonus after odd levels, the plain reward after
 // even ones), the next client, and on. The fourth level fills the prize gauge, so its hand-over offers
@@ -132,9 +132,10 @@ TEST_F(Autoplay, ThirtyOneLevelsFromAFreshSaveAndOnFromWhereItStopped) {
 }
 
 TEST_F(Autoplay, ALevelThatRefusesItselfStopsThePlayer) {
-  const auto assets = ChangedAssets("Scenes/1.json", R"({ "template": "Templates/LevelRig", "name": "Level1" })",
+  const auto assets = ChangedAssets("Scenes/1.json", R"({ "template": "Templates/LevelRig", "name": "Level1",
+      "override": [)",
                                     R"({ "template": "Templates/LevelRig", "name": "Level1",
-      "override": [ { "path": "Managers", "component": "PlayerController", "cover": null } ] })");
+      "override": [ { "path": "Managers", "component": "PlayerController", "cover": null },)");
   const ProcessResult result = Play({"--levels", "1"}, assets);
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_NE(result.err.find("has no cover"), std::string::npos) << result.err;
@@ -151,17 +152,27 @@ TEST_F(Autoplay, ALevelAskingForMoreRollsThanItHasStopsThePlayerWithTheCounts) {
 }
 
 // In the program's own process: a level whose pieces went on in the wrong order before the player
-// took over. It takes the lower piece back off and spreads both in order.
+// took over. It takes the lower piece back off and spreads both in order. The first level's two
+// pieces meet at a seam; here its data says the stripes lie on the band, so their order matters.
 class AutoplayTakesOver : public gametest::GameFlowTest {};
 
 TEST_F(AutoplayTakesOver, APieceOpenedTooEarlyComesBackOffAndTheLevelIsFinishedInOrder) {
+  TempFolder scratch;
+  const std::filesystem::path copy = scratch / "assets";
+  std::filesystem::copy(TAILOR_ASSETS_DIR, copy, std::filesystem::copy_options::recursive);
+  std::string level = ReadFile(copy / "Scenes/1.json");
+  const std::string from = R"("length": 10, "width": 20, "HigherClothes": [])";
+  ASSERT_NE(level.find(from), std::string::npos);
+  level.replace(level.find(from), from.size(), R"("length": 10, "width": 20, "HigherClothes": [{ "ref": "../Stripes" }])");
+  WriteFile(copy / "Scenes/1.json", level);
+  assets = copy;
   StartGame();
   GameManager::Instance()->GameStart();
   ASSERT_TRUE(RunUntil("view_opened", "table", "GamingPanel"));
   Frames(2);
-  ClothRoll& back = *world.FindObject("Rolls/Back")->GetComponent<ClothRoll>();
-  ClothRoll& bodice = *world.FindObject("Rolls/Bodice")->GetComponent<ClothRoll>();
-  ASSERT_TRUE(back.ListsAbove(&bodice));  // the bodice lies on the back
+  ClothRoll& back = *world.FindObject("Rolls/Band")->GetComponent<ClothRoll>();
+  ClothRoll& bodice = *world.FindObject("Rolls/Stripes")->GetComponent<ClothRoll>();
+  ASSERT_TRUE(back.ListsAbove(&bodice));  // the stripes lie on the band
   const auto press = [this](const ClothRoll& rRoll) {
     const glm::vec3 point = eng::Camera::Main(world)->WorldToScreenPoint(rRoll.PickCollider()->WorldCenter());
     driver.QueueTap(point.x, world.ScreenSize().y - point.y);

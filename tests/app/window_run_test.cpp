@@ -98,7 +98,7 @@ TEST(WindowRun, AScreenshotThatCannotBeWrittenStopsTheScriptWithTheReason) {
 namespace {
 
 // Level 1 played through the real window by presses on its rolls: the spiral mid-unroll, the second
-// sheet lying on the first, and the finish, each a picture whose pixels show it.
+// sheet lying beside the first, and the finish, each a picture whose pixels show it.
 TEST(WindowRun, ALevelPlayedThroughTheWindowSpreadsItsSheetsAndFinishes) {
   const std::filesystem::path xvfbRun = FindXvfbRun();
   if (xvfbRun.empty()) GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs it)";
@@ -109,12 +109,13 @@ TEST(WindowRun, ALevelPlayedThroughTheWindowSpreadsItsSheetsAndFinishes) {
             "press-ui BeginPanel/StartPanel/StartBtn\n"
             "wait-until view_opened table=GamingPanel timeout 5\n"
             "wait 1\n"
-            "press-object Rolls/Back\n"
+            "press-object Rolls/Band\n"
             "wait 0.3\n"
             "screenshot " + (scratch / "spiral.png").string() + "\n"
             "wait-until play_state state=Normal timeout 5\n"
-            "press-object Rolls/Bodice\n"
-            "wait 1.2\n"
+            "press-object Rolls/Stripes\n"
+            "wait 0.7\n"  // the stripes have settled (0.6 s); the finish waits 0.5 s more
+
             "screenshot " + (scratch / "stacked.png").string() + "\n"
             "wait-until status status=Complete timeout 5\n"
             "screenshot " + (scratch / "finish.png").string() + "\n"
@@ -127,8 +128,8 @@ TEST(WindowRun, ALevelPlayedThroughTheWindowSpreadsItsSheetsAndFinishes) {
       scratch.Path(), err);
   ASSERT_EQ(exitCode, 0) << err;
   EXPECT_EQ(err.find("[error]"), std::string::npos) << err;
-  // Level 1 is the linen back (cream) and the denim bodice (blue) over it: the linen shows as it
-  // unrolls, then the denim spreads over part of it and both show; the finish closes the parcel.
+  // Level 1 is a scarf: the red knit band, then the cream knit stripes sewn on at its end. The red
+  // shows as the band unrolls, then the stripes spread beside it and both show; the finish closes the parcel.
   auto share = [&](const char* rFile, auto rIs) {
     int width = 0, height = 0, channels = 0;
     std::unique_ptr<stbi_uc, decltype(&stbi_image_free)> pixels(
@@ -142,11 +143,11 @@ TEST(WindowRun, ALevelPlayedThroughTheWindowSpreadsItsSheetsAndFinishes) {
     }
     return static_cast<double>(count) / (width * height);
   };
-  const auto blue = [](int r, int g, int b) { return b > r + 25 && b > g; };
+  const auto red = [](int r, int g, int b) { return r > g + 60 && r > b + 60; };
   const auto cream = [](int r, int g, int b) { return r > 200 && g > 180 && b > 140 && r - b < 70; };
-  EXPECT_GT(share("spiral.png", cream), 0.02) << "the linen shows as it unrolls";
-  EXPECT_GT(share("stacked.png", blue), share("spiral.png", blue) + 0.05) << "the denim lies spread";
-  EXPECT_GT(share("stacked.png", cream), 0.01) << "the linen still shows beside it";
+  EXPECT_GT(share("spiral.png", red), 0.02) << "the red band shows as it unrolls";
+  EXPECT_GT(share("stacked.png", cream), share("spiral.png", cream) + 0.01) << "the stripes lie spread";
+  EXPECT_GT(share("stacked.png", red), 0.02) << "the band still shows beside them";
   EXPECT_TRUE(std::filesystem::exists(scratch / "finish.png"));
 }
 

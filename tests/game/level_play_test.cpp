@@ -75,10 +75,11 @@ TEST_F(LevelPlay, TheFirstLevelIsPlayedByPressesThroughTheCameraToGameCompleteAn
   StartGame();
   EnterLevel();
   ASSERT_EQ(world.ActiveSceneName(), "1");
-  ClothRoll& back = Roll("Back");
-  ClothRoll& bodice = Roll("Bodice");
-  // The level's layering: the bodice lies on the back, so the back goes first.
-  ASSERT_TRUE(back.ListsAbove(&bodice));
+  ClothRoll& back = Roll("Band");
+  ClothRoll& bodice = Roll("Stripes");
+  // The first level teaches the press: its two pieces meet at a seam, so either may go first.
+  ASSERT_FALSE(back.ListsAbove(&bodice));
+  ASSERT_FALSE(bodice.ListsAbove(&back));
   Press(back);
   EXPECT_TRUE(back.isOpen);
   ASSERT_TRUE(RunUntilPlayState("Normal"));
@@ -96,8 +97,8 @@ TEST_F(LevelPlay, TheFirstLevelIsPlayedByPressesThroughTheCameraToGameCompleteAn
 TEST_F(LevelPlay, AfterTheFinishStartedNeitherPressesNorFinishDIYReportTheLevelAgain) {
   StartGame();
   EnterLevel();
-  ClothRoll& back = Roll("Back");
-  ClothRoll& bodice = Roll("Bodice");
+  ClothRoll& back = Roll("Band");
+  ClothRoll& bodice = Roll("Stripes");
   Press(back);
   ASSERT_TRUE(RunUntilPlayState("Normal"));
   Press(bodice);
@@ -171,17 +172,18 @@ INSTANTIATE_TEST_SUITE_P(
     { "name": "Rolls",)"),
                      "level '1': 'Stray' has a collider on the layer \"Cloth\" but no ClothRoll"},
         RefusedLevel{"a sheet shorter than its roll",
-                     LevelOneWith(R"({ "path": "", "component": "ClothMeshCreate", "length": 26, "width": 20 })",
-                                  R"({ "path": "", "component": "ClothMeshCreate", "length": 20, "width": 20 })"),
-                     "ClothRoll 'Rolls/Bodice': the sheet has 21 rows, fewer than length + 1 = 27"},
+                     LevelOneWith(R"({ "path": "", "component": "ClothMeshCreate", "length": 10, "width": 20 })",
+                                  R"({ "path": "", "component": "ClothMeshCreate", "length": 8, "width": 20 })"),
+                     "ClothRoll 'Rolls/Band': the sheet has 9 rows, fewer than length + 1 = 11"},
         RefusedLevel{"rows of another width",
-                     LevelOneWith(R"({ "path": "", "component": "ClothMeshCreate", "length": 26, "width": 20 })",
-                                  R"({ "path": "", "component": "ClothMeshCreate", "length": 26, "width": 19 })"),
-                     "ClothRoll 'Rolls/Bodice': the sheet has 540 vertices, not whole rows of width + 1 = 21"},
+                     LevelOneWith(R"({ "path": "", "component": "ClothMeshCreate", "length": 10, "width": 20 })",
+                                  R"({ "path": "", "component": "ClothMeshCreate", "length": 10, "width": 19 })"),
+                     "ClothRoll 'Rolls/Band': the sheet has 220 vertices, not whole rows of width + 1 = 21"},
         RefusedLevel{"no effect",
-                     LevelOneWith(R"({ "template": "Templates/LevelRig", "name": "Level1" })",
+                     LevelOneWith(R"({ "template": "Templates/LevelRig", "name": "Level1",
+      "override": [)",
                                   R"({ "template": "Templates/LevelRig", "name": "Level1",
-      "override": [ { "path": "Managers", "component": "PlayerController", "effect": null } ] })"),
+      "override": [ { "path": "Managers", "component": "PlayerController", "effect": null },)"),
                      "has no effect"},
         // The camera rig carries the camera manager too: two faults.
         RefusedLevel{"no camera",

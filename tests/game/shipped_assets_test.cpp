@@ -31,7 +31,7 @@ TEST_F(ShippedAssets, EverySceneBuilds) {
 
 // The 30 level scenes are the shared rig and camera under the scene's own root name, and the level's
 // rolls, each a placed roll template: the objects, layers and colliders the game and the scripts rely
-// on ("press-object Rolls/Bodice"), and each template read once for all 30.
+// on ("press-object Rolls/Band"), and each template read once for all 30.
 TEST_F(ShippedAssets, LevelScenesAreTheRigUnderTheirOwnNames) {
   gametest::RegisterGameTypes();
   eng::ResourcesStore shipped(world, TAILOR_ASSETS_DIR);
@@ -52,7 +52,12 @@ TEST_F(ShippedAssets, LevelScenesAreTheRigUnderTheirOwnNames) {
     EXPECT_EQ(paper->Layer(), 9);
     const auto* collider = paper->GetComponent<eng::BoxCollider>();
     ASSERT_NE(collider, nullptr);
-    EXPECT_EQ(collider->size, glm::vec3(0.9f, 0.002f, 1.2f));
+    // Each level sizes its paper to lie under its garment: flat, and on the work surface.
+    EXPECT_EQ(collider->size.y, 0.002f);
+    EXPECT_GE(collider->size.x, 0.2f);
+    EXPECT_GE(collider->size.z, 0.2f);
+    EXPECT_LE(std::abs(paper->GetTransform().LocalPosition().x) + collider->size.x / 2, 2.0f);
+    EXPECT_LE(std::abs(paper->GetTransform().LocalPosition().z) + collider->size.z / 2, 3.0f);
     const eng::SceneObject* camera = cameraRig.Find("Camera");
     ASSERT_NE(camera, nullptr);
     const auto* lens = camera->GetComponent<eng::Camera>();
