@@ -41,9 +41,9 @@ clothsim::BodyId AddSheet(clothsim::Solver& rSolver, const std::vector<glm::vec3
 }
 
 // The scene's spread sheets as obstacles: flat sheets of the game's grid at their heights.
-void AddSpreadSheets(clothsim::Solver& rSolver, const SceneSpec& rSpec) {
+void AddSpreadSheets(clothsim::Solver& rSolver, const SceneSetup& rScene) {
   int level = 0;
-  for (const FlatSheet& sheet : SpreadSheets(rSpec)) {
+  for (const FlatSheet& sheet : SpreadSheets(rScene)) {
     std::vector<glm::vec3> vertices = clothsim::MakeFlatGrid(kRows, kColumns, kCell);
     for (glm::vec3& p : vertices) p += sheet.corner;
     const std::vector<uint32_t> indices = clothsim::GridTriangles(kRows, kColumns);
@@ -90,23 +90,23 @@ void ReportSteps(benchmark::State& rState, double rAllocationsPerStep, int rPart
 
 // The game's sheet settling for 0.3 s; Arg 0: onto the surface, 1: onto two spread sheets.
 void BM_ClothSettle(benchmark::State& rState) {
-  SceneSpec spec;
-  spec.support = rState.range(0) == 0 ? ESupport::Surface : ESupport::TwoSheets;
+  SceneSetup scene;
+  scene.support = rState.range(0) == 0 ? ESupport::Surface : ESupport::TwoSheets;
   clothsim::Solver solver;
   (void)solver.SetSettings(BenchSettings());
-  AddSpreadSheets(solver, spec);
-  const std::vector<glm::vec3> rest = RestLocal(spec);
-  const clothsim::BodyId sheet = AddSheet(solver, rest, spec.rows, spec.columns, SheetStart(spec));
+  AddSpreadSheets(solver, scene);
+  const std::vector<glm::vec3> rest = RestLocal(scene);
+  const clothsim::BodyId sheet = AddSheet(solver, rest, scene.rows, scene.columns, SheetStart(scene));
   Settle(solver, sheet);
   for (auto _ : rState) Settle(solver, sheet);
-  ReportSteps(rState, AllocationsPerStep(solver, sheet), spec.rows * spec.columns);
+  ReportSteps(rState, AllocationsPerStep(solver, sheet), scene.rows * scene.columns);
 
   // The quality of one settle, measured outside the timed loop.
   (void)solver.ResetToRest(sheet);
   for (int s = 0; s + 1 < kSettleSteps; ++s) (void)solver.Step(kStep);
   const std::vector<glm::vec3> beforeLast = World(solver, sheet);
   (void)solver.Step(kStep);
-  ReportQuality(rState, QualityMeter(spec).Measure(beforeLast, World(solver, sheet)));
+  ReportQuality(rState, QualityMeter(scene).Measure(beforeLast, World(solver, sheet)));
   rState.counters["substeps"] = solver.Settings().substeps;
 }
 BENCHMARK(BM_ClothSettle)->ArgName("two_sheets")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
@@ -114,16 +114,16 @@ BENCHMARK(BM_ClothSettle)->ArgName("two_sheets")->Arg(0)->Arg(1)->Unit(benchmark
 // Cost against sheet size, settling on the surface: 651, 2,600 and 10,000 particles. Linear growth
 // reads as a flat ns_per_particle_step.
 void BM_ClothSettleSize(benchmark::State& rState) {
-  SceneSpec spec;
-  spec.rows = static_cast<int>(rState.range(0));
-  spec.columns = static_cast<int>(rState.range(1));
+  SceneSetup scene;
+  scene.rows = static_cast<int>(rState.range(0));
+  scene.columns = static_cast<int>(rState.range(1));
   clothsim::Solver solver;
   (void)solver.SetSettings(BenchSettings());
-  const std::vector<glm::vec3> rest = RestLocal(spec);
-  const clothsim::BodyId sheet = AddSheet(solver, rest, spec.rows, spec.columns, SheetStart(spec));
+  const std::vector<glm::vec3> rest = RestLocal(scene);
+  const clothsim::BodyId sheet = AddSheet(solver, rest, scene.rows, scene.columns, SheetStart(scene));
   Settle(solver, sheet);
   for (auto _ : rState) Settle(solver, sheet);
-  ReportSteps(rState, AllocationsPerStep(solver, sheet), spec.rows * spec.columns);
+  ReportSteps(rState, AllocationsPerStep(solver, sheet), scene.rows * scene.columns);
 }
 BENCHMARK(BM_ClothSettleSize)
     ->ArgNames({"rows", "columns"})

@@ -29,7 +29,7 @@ constexpr btScalar kBendStiffness = 0.5f;
 
 class BulletSheet {
  public:
-  BulletSheet(const SceneSpec& rSpec, int rPasses) : mWorld(&mDispatcher, &mBroadphase, &mSolver, &mConfig) {
+  BulletSheet(const SceneSetup& rScene, int rPasses) : mWorld(&mDispatcher, &mBroadphase, &mSolver, &mConfig) {
     const btVector3 gravity(0.0f, -9.81f, 0.0f);
     mWorld.setGravity(gravity);
     btSoftBodyWorldInfo& info = mWorld.getWorldInfo();
@@ -37,15 +37,15 @@ class BulletSheet {
     info.m_sparsesdf.Initialize();
 
     AddBox({0.0f, -0.5f, 0.0f}, {20.0f, 0.5f, 20.0f});
-    for (const FlatSheet& sheet : SpreadSheets(rSpec)) {
+    for (const FlatSheet& sheet : SpreadSheets(rScene)) {
       // The sheet's slab spans its mid-surface plus and minus half a thickness.
       const glm::vec3 c = sheet.corner;
       AddBox({c.x + 0.5f * sheet.sizeX, c.y, c.z + 0.5f * sheet.sizeZ},
              {0.5f * sheet.sizeX, 0.5f * kThickness, 0.5f * sheet.sizeZ});
     }
 
-    const glm::mat4 start = SheetStart(rSpec);
-    for (const glm::vec3& p : RestLocal(rSpec)) {
+    const glm::mat4 start = SheetStart(rScene);
+    for (const glm::vec3& p : RestLocal(rScene)) {
       const glm::vec3 world(start * glm::vec4(p, 1.0f));
       mStart.emplace_back(world.x, world.y, world.z);
     }
@@ -55,7 +55,7 @@ class BulletSheet {
     firm->m_kLST = 1.0f;
     btSoftBody::Material* soft = mSheet->appendMaterial();
     soft->m_kLST = kBendStiffness;
-    for (const Link& link : SheetLinks(rSpec.rows, rSpec.columns)) {
+    for (const Link& link : SheetLinks(rScene.rows, rScene.columns)) {
       mSheet->appendLink(link.a, link.b, link.bend ? soft : firm);
     }
     mSheet->m_cfg.piterations = rPasses;
@@ -123,9 +123,9 @@ class BulletSheet {
 
 // Args: two spread sheets (0 or 1), constraint passes per step.
 void BM_BulletSettle(benchmark::State& rState) {
-  SceneSpec spec;
-  spec.support = rState.range(0) == 0 ? ESupport::Surface : ESupport::TwoSheets;
-  BulletSheet sheet(spec, static_cast<int>(rState.range(1)));
+  SceneSetup scene;
+  scene.support = rState.range(0) == 0 ? ESupport::Surface : ESupport::TwoSheets;
+  BulletSheet sheet(scene, static_cast<int>(rState.range(1)));
   const auto settle = [&] {
     sheet.Reset();
     for (int s = 0; s < kSettleSteps; ++s) sheet.Step();
@@ -139,7 +139,7 @@ void BM_BulletSettle(benchmark::State& rState) {
   for (int s = 0; s + 1 < kSettleSteps; ++s) sheet.Step();
   const std::vector<glm::vec3> beforeLast = sheet.Positions();
   sheet.Step();
-  ReportQuality(rState, QualityMeter(spec).Measure(beforeLast, sheet.Positions()));
+  ReportQuality(rState, QualityMeter(scene).Measure(beforeLast, sheet.Positions()));
 }
 BENCHMARK(BM_BulletSettle)
     ->ArgNames({"two_sheets", "passes"})

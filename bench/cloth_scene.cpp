@@ -4,19 +4,19 @@
 
 namespace clothbench {
 
-glm::mat4 SheetStart(const SceneSpec& rSpec) {
+glm::mat4 SheetStart(const SceneSetup& rScene) {
   // Half over the spread sheets (when there are any), a few centimetres above their top, tilted 4
   // degrees so the far end comes down last.
-  const float lift = rSpec.support == ESupport::TwoSheets ? 0.05f + 2.0f * kThickness : 0.05f;
+  const float lift = rScene.support == ESupport::TwoSheets ? 0.05f + 2.0f * kThickness : 0.05f;
   return glm::rotate(glm::translate(glm::mat4(1.0f), {0.32f, lift, 0.47f}), glm::radians(-4.0f), glm::vec3(1, 0, 0));
 }
 
-std::vector<glm::vec3> RestLocal(const SceneSpec& rSpec) {
-  return clothsim::MakeFlatGrid(rSpec.rows, rSpec.columns, kCell);
+std::vector<glm::vec3> RestLocal(const SceneSetup& rScene) {
+  return clothsim::MakeFlatGrid(rScene.rows, rScene.columns, kCell);
 }
 
-std::vector<FlatSheet> SpreadSheets(const SceneSpec& rSpec) {
-  if (rSpec.support == ESupport::Surface) return {};
+std::vector<FlatSheet> SpreadSheets(const SceneSetup& rScene) {
+  if (rScene.support == ESupport::Surface) return {};
   const float sizeX = kCell * static_cast<float>(kColumns - 1);
   const float sizeZ = kCell * static_cast<float>(kRows - 1);
   // Each sheet's mid-surface lies half a thickness over what is under it, plus half its own.
@@ -42,10 +42,10 @@ std::vector<Link> SheetLinks(int rRows, int rColumns) {
   return links;
 }
 
-QualityMeter::QualityMeter(const SceneSpec& rSpec) : mSpec(rSpec), mSupport(0.0f) {
-  const glm::mat4 start = SheetStart(rSpec);
-  for (const glm::vec3& p : RestLocal(rSpec)) mRestWorld.emplace_back(start * glm::vec4(p, 1.0f));
-  for (const FlatSheet& sheet : SpreadSheets(rSpec)) {
+QualityMeter::QualityMeter(const SceneSetup& rScene) : mSpec(rScene), mSupport(0.0f) {
+  const glm::mat4 start = SheetStart(rScene);
+  for (const glm::vec3& p : RestLocal(rScene)) mRestWorld.emplace_back(start * glm::vec4(p, 1.0f));
+  for (const FlatSheet& sheet : SpreadSheets(rScene)) {
     const glm::vec3 c = sheet.corner;
     const std::vector<glm::vec3> quad = {
         c, {c.x + sheet.sizeX, c.y, c.z}, {c.x + sheet.sizeX, c.y, c.z + sheet.sizeZ}, {c.x, c.y, c.z + sheet.sizeZ}};

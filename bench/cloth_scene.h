@@ -33,16 +33,16 @@ struct FlatSheet {
   float sizeX, sizeZ;
 };
 
-struct SceneSpec {
+struct SceneSetup {
   ESupport support = ESupport::Surface;
   int rows = kRows;
   int columns = kColumns;
 };
 
 // Where the sheet under test starts, and the sheets under it.
-glm::mat4 SheetStart(const SceneSpec& rSpec);
-std::vector<glm::vec3> RestLocal(const SceneSpec& rSpec);
-std::vector<FlatSheet> SpreadSheets(const SceneSpec& rSpec);
+glm::mat4 SheetStart(const SceneSetup& rScene);
+std::vector<glm::vec3> RestLocal(const SceneSetup& rScene);
+std::vector<FlatSheet> SpreadSheets(const SceneSetup& rScene);
 // Every link the sheet has (row and column edges, both diagonals, skip-one bends): pairs of grid
 // indices, and which are bends.
 struct Link {
@@ -62,11 +62,11 @@ struct SettleQuality {
 
 class QualityMeter {
  public:
-  explicit QualityMeter(const SceneSpec& rSpec);
+  explicit QualityMeter(const SceneSetup& rScene);
   SettleQuality Measure(const std::vector<glm::vec3>& rBeforeLastStep, const std::vector<glm::vec3>& rSettled) const;
 
  private:
-  SceneSpec mSpec;
+  SceneSetup mSpec;
   std::vector<glm::vec3> mRestWorld;
   clothsim::SupportField mSupport;
 };

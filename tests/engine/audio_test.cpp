@@ -23,7 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // A WAV file in memory: "fmt " then "data", each field settable so a case can break one.
-struct WavSpec {
+struct WavLayout {
   uint16_t encoding = 1;
   uint16_t channels = 1;
   uint32_t rate = 44100;
@@ -44,27 +44,27 @@ void Put32(std::vector<uint8_t>& rOut, uint32_t rValue) {
 }
 void PutTag(std::vector<uint8_t>& rOut, const char* rTag) { rOut.insert(rOut.end(), rTag, rTag + 4); }
 
-std::vector<uint8_t> MakeWav(const WavSpec& rSpec) {
+std::vector<uint8_t> MakeWav(const WavLayout& rWav) {
   std::vector<uint8_t> body;
   PutTag(body, "WAVE");
-  if (rSpec.withFormat) {
+  if (rWav.withFormat) {
     PutTag(body, "fmt ");
-    Put32(body, rSpec.formatSize);
-    Put16(body, rSpec.encoding);
-    Put16(body, rSpec.channels);
-    Put32(body, rSpec.rate);
-    Put32(body, rSpec.rate * rSpec.blockAlign);
-    Put16(body, rSpec.blockAlign);
-    Put16(body, rSpec.bits);
-    for (uint32_t i = 16; i < rSpec.formatSize; ++i) body.push_back(0);
+    Put32(body, rWav.formatSize);
+    Put16(body, rWav.encoding);
+    Put16(body, rWav.channels);
+    Put32(body, rWav.rate);
+    Put32(body, rWav.rate * rWav.blockAlign);
+    Put16(body, rWav.blockAlign);
+    Put16(body, rWav.bits);
+    for (uint32_t i = 16; i < rWav.formatSize; ++i) body.push_back(0);
   }
   // An unknown chunk of odd size (padded) before the samples, as some editors write.
   PutTag(body, "LIST");
   Put32(body, 3);
   body.insert(body.end(), {'a', 'b', 'c', 0});
   PutTag(body, "data");
-  Put32(body, static_cast<uint32_t>(static_cast<int>(rSpec.samples.size() * 2) + rSpec.dataSizeBias));
-  for (int16_t sample : rSpec.samples) Put16(body, static_cast<uint16_t>(sample));
+  Put32(body, static_cast<uint32_t>(static_cast<int>(rWav.samples.size() * 2) + rWav.dataSizeBias));
+  for (int16_t sample : rWav.samples) Put16(body, static_cast<uint16_t>(sample));
   std::vector<uint8_t> file;
   PutTag(file, "RIFF");
   Put32(file, static_cast<uint32_t>(body.size()));
@@ -79,7 +79,7 @@ TEST(SoundClip, DecodesMonoAndStereoPcm) {
   EXPECT_EQ(mono->Rate(), 44100);
   EXPECT_EQ(mono->Channels(), 1);
   EXPECT_EQ(std::vector<int16_t>(mono->Samples().begin(), mono->Samples().end()), (std::vector<int16_t>{0, 1000, -1000, 0}));
-  WavSpec stereo;
+  WavLayout stereo;
   stereo.channels = 2;
   stereo.blockAlign = 4;
   stereo.rate = 22050;
@@ -91,7 +91,7 @@ TEST(SoundClip, DecodesMonoAndStereoPcm) {
 
 struct BadWav {
   const char* name;
-  WavSpec spec;
+  WavLayout wav;
   const char* error;
 };
 
@@ -101,32 +101,32 @@ class SoundClipRefused : public ::testing::TestWithParam<BadWav> {};
 
 TEST_P(SoundClipRefused, SaysWhy) {
   std::string error;
-  EXPECT_EQ(eng::DecodeWav(MakeWav(GetParam().spec), "Sounds/Bad", error), nullptr);
+  EXPECT_EQ(eng::DecodeWav(MakeWav(GetParam().wav), "Sounds/Bad", error), nullptr);
   EXPECT_EQ(error, GetParam().error);
 }
 
-WavSpec With(void (*rChange)(WavSpec&)) {
-  WavSpec spec;
-  rChange(spec);
-  return spec;
+WavLayout With(void (*rChange)(WavLayout&)) {
+  WavLayout wav;
+  rChange(wav);
+  return wav;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SoundClipRefused,
     ::testing::Values(
-        BadWav{"FloatSamples", With([](WavSpec& r) { r.encoding = 3; }), "encoding 3 is not uncompressed PCM (1)"},
-        BadWav{"EightBit", With([](WavSpec& r) { r.bits = 8; r.blockAlign = 1; }), "8-bit samples; only 16-bit samples are read"},
-        BadWav{"ThreeChannels", With([](WavSpec& r) { r.channels = 3; r.blockAlign = 6; r.samples = {1, 2, 3}; }),
+        BadWav{"FloatSamples", With([](WavLayout& r) { r.encoding = 3; }), "encoding 3 is not uncompressed PCM (1)"},
+        BadWav{"EightBit", With([](WavLayout& r) { r.bits = 8; r.blockAlign = 1; }), "8-bit samples; only 16-bit samples are read"},
+        BadWav{"ThreeChannels", With([](WavLayout& r) { r.channels = 3; r.blockAlign = 6; r.samples = {1, 2, 3}; }),
                "3 channels; only 1 or 2 are read"},
-        BadWav{"RateTooLow", With([](WavSpec& r) { r.rate = 4000; }), "a rate of 4000 samples a second lies outside 8000..192000"},
-        BadWav{"BlockSizeWrong", With([](WavSpec& r) { r.blockAlign = 3; }), "a block size of 3 bytes does not fit 16-bit samples"},
-        BadWav{"NoFormat", With([](WavSpec& r) { r.withFormat = false; }), "no \"fmt \" chunk before the samples"},
-        BadWav{"ShortFormat", With([](WavSpec& r) { r.formatSize = 12; }), "the \"fmt \" chunk is 12 bytes, too short"},
-        BadWav{"DataClaimsMoreThanTheFile", With([](WavSpec& r) { r.dataSizeBias = 100; }),
+        BadWav{"RateTooLow", With([](WavLayout& r) { r.rate = 4000; }), "a rate of 4000 samples a second lies outside 8000..192000"},
+        BadWav{"BlockSizeWrong", With([](WavLayout& r) { r.blockAlign = 3; }), "a block size of 3 bytes does not fit 16-bit samples"},
+        BadWav{"NoFormat", With([](WavLayout& r) { r.withFormat = false; }), "no \"fmt \" chunk before the samples"},
+        BadWav{"ShortFormat", With([](WavLayout& r) { r.formatSize = 12; }), "the \"fmt \" chunk is 12 bytes, too short"},
+        BadWav{"DataClaimsMoreThanTheFile", With([](WavLayout& r) { r.dataSizeBias = 100; }),
                "chunk 'data' claims 108 bytes but the file ends after 8"},
-        BadWav{"HalfAFrame", With([](WavSpec& r) { r.channels = 2; r.blockAlign = 4; r.samples = {1, 2, 3}; }),
+        BadWav{"HalfAFrame", With([](WavLayout& r) { r.channels = 2; r.blockAlign = 4; r.samples = {1, 2, 3}; }),
                "the data chunk holds 6 bytes, not a whole number of 4-byte frames (or none)"},
-        BadWav{"NoSamples", With([](WavSpec& r) { r.samples = {}; }), "the data chunk holds 0 bytes, not a whole number of 2-byte frames (or none)"}),
+        BadWav{"NoSamples", With([](WavLayout& r) { r.samples = {}; }), "the data chunk holds 0 bytes, not a whole number of 2-byte frames (or none)"}),
     [](const ::testing::TestParamInfo<BadWav>& rInfo) { return std::string(rInfo.param.name); });
 
 TEST(SoundClip, RefusesWhatIsNoWav) {
