@@ -1,7 +1,8 @@
 #include "game_flow/game_data.h"
 
 #include <algorithm>
-#include <optional>
+#include <map>
+#include <string>
 
 #include "engine/log.h"
 #include "engine/prefs/prefs_store.h"
@@ -10,8 +11,8 @@
 namespace {
 
 eng::PrefsStore* gStore = nullptr;
-// The damaged level counter last reported, so that the many reads of one session say it once.
-std::optional<int> gReportedLevelCounter;
+// The damaged value of each key last reported, so that the many reads of one session say it once.
+std::map<std::string, int, std::less<>> gReported;
 
 constexpr const char* kGameLevel = "GameLevel";
 constexpr const char* kPlayerMoney = "PlayerMoney";
@@ -24,7 +25,7 @@ constexpr const char* kSoundIsOn = "SoundIsOn";
 
 void GameData::Bind(eng::PrefsStore* rStore) {
   gStore = rStore;
-  gReportedLevelCounter.reset();
+  gReported.clear();
 }
 
 eng::PrefsStore* GameData::Store() { return gStore; }
@@ -45,24 +46,27 @@ void GameData::Write(const char* rKey, int rValue) {
   gStore->SetInt(rKey, rValue);
 }
 
-int GameData::CurGameLevel() {
-  const int saved = Read(kGameLevel, 0);
-  if (saved >= 0 && saved <= kMaxLevelCounter) return saved;
-  const int level = std::clamp(saved, 0, kMaxLevelCounter);
-  if (gReportedLevelCounter != saved) {
-    gReportedLevelCounter = saved;
-    eng::Log::Error(std::string("GameData: the saved level counter '") + kGameLevel + "' is " + std::to_string(saved) +
-                    (saved < 0 ? ", below 0" : ", above the highest counter " + std::to_string(kMaxLevelCounter)) +
-                    " (a damaged save); playing day " + std::to_string(level + 1));
+int GameData::ReadBounded(const char* rKey, int rHighest, const char* rWhat, const char* rPlaying) {
+  // rWhat names the value ("level counter"), rPlaying how the game goes on ("playing day").
+  const int saved = Read(rKey, 0);
+  if (saved >= 0 && saved <= rHighest) return saved;
+  const int value = std::clamp(saved, 0, rHighest);
+  const auto reported = gReported.find(rKey);
+  if (reported == gReported.end() || reported->second != saved) {
+    gReported[rKey] = saved;
+    eng::Log::Error(std::string("GameData: the saved ") + rWhat + " '" + rKey + "' is " + std::to_string(saved) +
+                    (saved < 0 ? ", below 0" : ", above the highest " + std::string(rHighest == kMaxLevelCounter ? "counter " : "") + std::to_string(rHighest)) + " (a damaged save); " +
+                    rPlaying + " " + std::to_string(rKey == std::string_view(kGameLevel) ? value + 1 : value));
   }
-  return level;
+  return value;
 }
 
+int GameData::CurGameLevel() { return ReadBounded(kGameLevel, kMaxLevelCounter, "level counter", "playing day"); }
 void GameData::SetCurGameLevel(int rValue) { Write(kGameLevel, std::clamp(rValue, 0, kMaxLevelCounter)); }
-int GameData::PlayerMoney() { return Read(kPlayerMoney, 0); }
-void GameData::SetPlayerMoney(int rValue) { Write(kPlayerMoney, rValue); }
-int GameData::PrizeProgressValue() { return Read(kPrizeProgressValue, 0); }
-void GameData::SetPrizeProgressValue(int rValue) { Write(kPrizeProgressValue, rValue); }
+int GameData::PlayerMoney() { return ReadBounded(kPlayerMoney, kMaxMoney, "money", "playing with"); }
+void GameData::SetPlayerMoney(int rValue) { Write(kPlayerMoney, std::clamp(rValue, 0, kMaxMoney)); }
+int GameData::PrizeProgressValue() { return ReadBounded(kPrizeProgressValue, 100, "prize gauge", "showing"); }
+void GameData::SetPrizeProgressValue(int rValue) { Write(kPrizeProgressValue, std::clamp(rValue, 0, 100)); }
 void GameData::AddLevelPrizeProgress() {
   // A damaged negative value starts again from empty; a full gauge stays full until the prize is offered.
   const int now = std::clamp(PrizeProgressValue(), 0, 100);

@@ -7,9 +7,11 @@
 // when the stored value is exactly 1. Skin 0 is always unlocked. The prize gauge grows by
 // PrizeProgressPerLevel with every completed level (AddLevelPrizeProgress) up to 100, where the
 // reward panel offers the prize and sets it back to 0.
-// The level counter is the exception: it always reads from 0 to kMaxLevelCounter, so "day counter + 1"
-// and the level-table row are defined whatever the save holds. A saved counter outside that range (a
-// damaged save) reads as the nearest end of it, with one error line; writes are kept in the range.
+// The level counter, the money and the prize gauge always read within their ranges (0 to
+// kMaxLevelCounter, 0 to kMaxMoney, 0 to 100), so "day counter + 1", the level-table row and every sum
+// with the coins are defined whatever the save holds: a saved value outside (a damaged or edited save)
+// reads as the nearest end, with one error line per value; writes are kept in the ranges. A selected
+// skin that does not exist or is locked shows as skin 0 (the skin table's SelectedSkinLook).
 // The app binds the store once at start-up (Bind); before that every access logs an error and
 // reads answer their defaults. Main thread only.
 #pragma once
@@ -27,6 +29,9 @@ class GameData {
   // The highest level counter: a level a minute without a break would take two years to reach it, and
   // every sum the game makes with the counter stays far inside an int. --start-level has the same bound.
   static constexpr int kMaxLevelCounter = 1'000'000;
+  // The most coins a purse holds: far beyond what play earns (20 to 100 a level), and far enough below
+  // the int limit that every reward added to it stays defined.
+  static constexpr int kMaxMoney = 999'999'999;
   // The prize gauge (percent) fills by this share per completed level: a prize every fourth level.
   static constexpr int PrizeProgressPerLevel = 25;
 
@@ -57,5 +62,7 @@ class GameData {
 
  private:
   static int Read(const char* rKey, int rDefault);
+  // The saved value of rKey within 0..rHighest (default 0); outside, the nearest end and one error line.
+  static int ReadBounded(const char* rKey, int rHighest, const char* rWhat, const char* rPlaying);
   static void Write(const char* rKey, int rValue);
 };

@@ -48,21 +48,61 @@ TEST_F(GameDataTest, EmptyStoreReadsDefaults) {
   EXPECT_FALSE(Store().HasKey("Skin1"));
 }
 
-TEST_F(GameDataTest, IntPropertiesUseTheirKeysUnchecked) {
+TEST_F(GameDataTest, IntPropertiesUseTheirKeys) {
   GameData::SetCurGameLevel(12);
-  GameData::SetPlayerMoney(-40);  // stored as given: callers check before spending
+  GameData::SetPlayerMoney(340);
   GameData::SetPrizeProgressValue(100);
   GameData::SetCurSelectSkinIndex(7);
   EXPECT_EQ(Store().GetInt("GameLevel"), 12);
-  EXPECT_EQ(Store().GetInt("PlayerMoney"), -40);
+  EXPECT_EQ(Store().GetInt("PlayerMoney"), 340);
   EXPECT_EQ(Store().GetInt("PrizeProgressValue"), 100);
   EXPECT_EQ(Store().GetInt("CurSelectSkinIndex"), 7);
-  EXPECT_EQ(GameData::PlayerMoney(), -40);
   Reopen();
   EXPECT_EQ(GameData::CurGameLevel(), 12);
-  EXPECT_EQ(GameData::PlayerMoney(), -40);
+  EXPECT_EQ(GameData::PlayerMoney(), 340);
   EXPECT_EQ(GameData::PrizeProgressValue(), 100);
   EXPECT_EQ(GameData::CurSelectSkinIndex(), 7);
+}
+
+// A save a person edited (or a damaged one): money and the prize gauge read within their ranges, with
+// one error line per value, and writes stay in range, so every sum with the coins is defined.
+TEST_F(GameDataTest, MoneyAndPrizeGaugeOutsideTheirRangesReadAsTheNearestEnd) {
+  struct Case {
+    const char* key;
+    int saved;
+    int reads;
+    const char* error;  // a part of the one error; empty: none
+  };
+  const Case cases[] = {
+      {"PlayerMoney", 340, 340, ""},
+      {"PlayerMoney", -40, 0, "the saved money 'PlayerMoney' is -40, below 0 (a damaged save); playing with 0"},
+      {"PlayerMoney", INT_MAX, GameData::kMaxMoney, "is 2147483647, above the highest 999999999"},
+      {"PrizeProgressValue", 100, 100, ""},
+      {"PrizeProgressValue", 1'000'000'000, 100, "the saved prize gauge 'PrizeProgressValue' is 1000000000, above the highest 100"},
+      {"PrizeProgressValue", -1, 0, "is -1, below 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.saved));
+    Store().SetInt(c.key, c.saved);
+    eng::LogCapture log;
+    const auto read = [&] { return std::string(c.key) == "PlayerMoney" ? GameData::PlayerMoney() : GameData::PrizeProgressValue(); };
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(read(), c.reads);
+    EXPECT_EQ(Store().GetInt(c.key), c.saved);  // reading never writes
+    if (std::string(c.error).empty()) {
+      EXPECT_EQ(log.Count(eng::ELogLevel::Error), 0);
+    } else {
+      ASSERT_EQ(log.Count(eng::ELogLevel::Error), 1);
+      EXPECT_TRUE(log.Contains(c.error, eng::ELogLevel::Error)) << log.Lines().front().message;
+    }
+  }
+  // Writes are kept in range: a reward added to a full purse stays a full purse.
+  GameData::SetPlayerMoney(GameData::kMaxMoney);
+  GameData::SetPlayerMoney(GameData::PlayerMoney() + 100);
+  EXPECT_EQ(Store().GetInt("PlayerMoney"), GameData::kMaxMoney);
+  GameData::SetPlayerMoney(-5);
+  EXPECT_EQ(Store().GetInt("PlayerMoney"), 0);
+  GameData::SetPrizeProgressValue(125);
+  EXPECT_EQ(Store().GetInt("PrizeProgressValue"), 100);
 }
 
 TEST_F(GameDataTest, BooleansAreOneOrZeroAndOnlyOneReadsTrue) {
