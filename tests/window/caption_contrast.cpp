@@ -90,7 +90,6 @@ std::vector<CaptionContrast> MeasureCaptions(const Shot& rShot) {
     if (!ratios.empty()) {
       std::sort(ratios.begin(), ratios.end());
       measured.worst = ratios.front();
-      measured.low = ratios[ratios.size() / 50];
       measured.typical = ratios[ratios.size() / 2];
     }
     results.push_back(measured);

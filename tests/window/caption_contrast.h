@@ -22,7 +22,6 @@ struct CaptionContrast {
   const Caption* caption = nullptr;
   int glyphPixels = 0;   // pixels the caption changes
   float worst = 21.0f;   // the lowest ratio at a glyph pixel or a pixel touching one
-  float low = 21.0f;     // the ratio that 98 % of those pixels reach (a stray pixel does not decide)
   float typical = 21.0f; // the median
 };
 

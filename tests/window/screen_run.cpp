@@ -59,6 +59,12 @@ class StandIns final : public eng::WorldSystem {
   std::vector<bool> mDone;
 };
 
+// A screen box (origin bottom-left) as the pixels it touches, origin top-left, [min, max).
+std::pair<glm::ivec2, glm::ivec2> ToPixels(const eng::UiBox& rBox, float rScreenHeight) {
+  return {glm::ivec2(static_cast<int>(rBox.min.x), static_cast<int>(rScreenHeight - rBox.Max().y)),
+          glm::ivec2(static_cast<int>(rBox.Max().x + 0.999f), static_cast<int>(rScreenHeight - rBox.min.y + 0.999f))};
+}
+
 void WalkActive(const eng::SceneObject& rNode, const std::function<void(const eng::SceneObject&)>& rVisit) {
   if (!rNode.ActiveInHierarchy()) return;
   rVisit(rNode);
@@ -98,6 +104,13 @@ class CaptionTaker {
     Shot& shot = mResult.shots.emplace_back();
     shot.name = rFile.stem().string();
     NoteCaptions(*canvas, shot);
+    if (const auto named = mRun.boxesOf.find(shot.name); named != mRun.boxesOf.end()) {
+      for (const std::string& path : named->second) {
+        const eng::SceneObject* widget = canvas->Find(path);
+        const eng::UiRect* rect = widget == nullptr ? nullptr : eng::UiRect::Of(*widget);
+        if (rect != nullptr) shot.boxes[path] = ToPixels(rect->ScreenBox(), mWorld->ScreenSize().y);
+      }
+    }
     WalkActive(*canvas, [&](const eng::SceneObject& rNode) {
       if (eng::UiText* text = rNode.GetComponent<eng::UiText>()) {
         mHidden.emplace_back(eng::Ref<eng::UiText>(text), text->Color());
@@ -132,18 +145,14 @@ class CaptionTaker {
       caption.text = text->Text();
       caption.color = text->Color();
       caption.measured = inPanel;
-      const auto toPixels = [screenHeight](const eng::UiBox& rBox) {
-        return std::pair{glm::ivec2(static_cast<int>(rBox.min.x), static_cast<int>(screenHeight - rBox.Max().y)),
-                         glm::ivec2(static_cast<int>(rBox.Max().x + 0.999f), static_cast<int>(screenHeight - rBox.min.y + 0.999f))};
-      };
-      std::tie(caption.min, caption.max) = toPixels(box);
+      std::tie(caption.min, caption.max) = ToPixels(box, screenHeight);
       for (size_t j = i + 1; j < order.size(); ++j) {
         const eng::UiImage* image = order[j]->GetComponent<eng::UiImage>();
         if (image == nullptr || image->Color().a <= 0.0f || order[j]->IsDescendantOf(node)) continue;
         const eng::UiBox over = eng::UiRect::Of(*order[j])->ScreenBox();
         const bool overlaps = over.min.x < box.Max().x && over.Max().x > box.min.x && over.min.y < box.Max().y && over.Max().y > box.min.y;
         if (!overlaps) continue;
-        caption.covers.push_back(toPixels(over));
+        caption.covers.push_back(ToPixels(over, screenHeight));
         caption.covered = caption.covered || over.Contains(box.Center());
       }
       rShot.captions.push_back(std::move(caption));

@@ -60,6 +60,8 @@ struct Shot {
   Picture picture;  // as a player sees it
   Picture bare;     // the same frame without any text
   std::vector<Caption> captions;  // every caption shown, in drawing order
+  // Screen boxes (pixels, origin top-left, [min, max)) of the widgets ScreenRun::boxesOf names.
+  std::map<std::string, std::pair<glm::ivec2, glm::ivec2>> boxes;
 };
 
 // One thing the game does a moment (seconds of game time) after the first trace event named
@@ -77,6 +79,8 @@ struct ScreenRun {
   // The panels (view tables) each shot measures: their captions are noted, the rest of the screen
   // is background.
   std::map<std::string, std::vector<std::string>> panelsOf;
+  // Widgets (paths below "Canvas") whose boxes each shot notes.
+  std::map<std::string, std::vector<std::string>> boxesOf;
   std::vector<StandIn> standIns;
   // Runs after the game is built, before its first frame (the player's save: coins, level).
   std::function<void()> save;

@@ -5,7 +5,10 @@
 // pictures; the settings drawer hides what lies behind it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <iomanip>
+#include <iostream>
 #include <sstream>
 
 #include "caption_contrast.h"
@@ -23,7 +26,7 @@ constexpr float kMinContrast = 4.5f;
 std::string Describe(const CaptionContrast& rMeasured) {
   std::ostringstream out;
   out << std::fixed << std::setprecision(2) << rMeasured.caption->path << " \"" << rMeasured.caption->text << "\": worst "
-      << rMeasured.worst << ", 98% " << rMeasured.low << ", median " << rMeasured.typical << " over "
+      << rMeasured.worst << ", median " << rMeasured.typical << " over "
       << rMeasured.glyphPixels << " glyph pixels";
   return out.str();
 }
@@ -39,8 +42,53 @@ void ExpectReadable(const Shot& rShot) {
       EXPECT_TRUE(measured.caption->covered) << measured.caption->path << " shows nothing and nothing covers it";
       continue;
     }
-    EXPECT_GE(measured.low, kMinContrast) << Describe(measured);
+    EXPECT_GE(measured.worst, kMinContrast) << Describe(measured);
   }
+}
+
+// Nothing behind the open settings drawer shows through it: inside its panel's face, the picture with
+// every caption and the one without differ only in the drawer's own captions. The level labels lie
+// under it in this shot, so a see-through drawer would show them.
+void ExpectDrawerHidesWhatIsBehind(const Shot& rShot, const std::string& rDrawer) {
+  SCOPED_TRACE(rShot.name);
+  const auto found = rShot.boxes.find(rDrawer);
+  ASSERT_NE(found, rShot.boxes.end());
+  // The face lies inside the sprite's soft shadow: 30 of Sprites/UI/Panel's 220 pixels, one canvas
+  // unit each, and the canvas is 1080 units wide; its edge is antialiased over a pixel or two.
+  const int inset = static_cast<int>(std::ceil(30.0f * static_cast<float>(rShot.picture.width) / 1080.0f)) + 2;
+  const glm::ivec2 low = found->second.first + inset;
+  const glm::ivec2 high = found->second.second - inset;
+  // Its corners are rounded, 44 of the sprite's pixels.
+  const float radius = 44.0f * static_cast<float>(rShot.picture.width) / 1080.0f;
+  const auto onFace = [&](int rX, int rY) {
+    const float cx = std::clamp(static_cast<float>(rX), static_cast<float>(low.x) + radius, static_cast<float>(high.x) - radius);
+    const float cy = std::clamp(static_cast<float>(rY), static_cast<float>(low.y) + radius, static_cast<float>(high.y) - radius);
+    return std::hypot(static_cast<float>(rX) - cx, static_cast<float>(rY) - cy) <= radius;
+  };
+  // Letters reach a little past their boxes (descenders, antialiased edges).
+  constexpr int kOverhang = 3;
+  const std::string own = rDrawer.substr(0, rDrawer.rfind('/') + 1);
+  int behind = 0;
+  for (const Caption& caption : rShot.captions) {
+    const bool under = caption.min.x < high.x && caption.max.x > low.x && caption.min.y < high.y && caption.max.y > low.y;
+    behind += under && !caption.path.starts_with(own) ? 1 : 0;
+  }
+  EXPECT_GE(behind, 3) << "captions behind the drawer";
+  int through = 0;
+  for (int y = low.y; y < high.y; ++y) {
+    for (int x = low.x; x < high.x; ++x) {
+      if (!onFace(x, y)) continue;
+      bool ownCaption = false;
+      for (const Caption& caption : rShot.captions) {
+        ownCaption = ownCaption || (caption.path.starts_with(own) && x >= caption.min.x - kOverhang &&
+                                    y >= caption.min.y - kOverhang && x < caption.max.x + kOverhang &&
+                                    y < caption.max.y + kOverhang);
+      }
+      const glm::ivec3 d = glm::abs(rShot.picture.At(x, y) - rShot.bare.At(x, y));
+      through += !ownCaption && std::max({d.r, d.g, d.b}) > 2 ? 1 : 0;
+    }
+  }
+  EXPECT_EQ(through, 0) << "pixels of the drawer's face where a caption behind it shows";
 }
 
 TEST(Screens, AShopVisitIsReadableEverywhere) {
@@ -77,6 +125,7 @@ TEST(Screens, AShopVisitIsReadableEverywhere) {
   };
   run.panelsOf = {{"Shop", {"BeginPanel"}}, {"Settings", {"BeginPanel"}}, {"Store", {"StorePanel"}},
                   {"Gaming", {"GamingPanel"}}, {"Fail", {"GameFailPanel"}}};
+  run.boxesOf = {{"Settings", {"BeginPanel/SettingBtn/Content/BG"}}};
   run.standIns = {{"scene_loaded", {{"scene", "6"}}, 2.5, [](eng::World&) {
                      UIManager::Instance()->OpenViewAndCloseOther("GameFailPanel", true);
                    }}};
@@ -87,6 +136,7 @@ TEST(Screens, AShopVisitIsReadableEverywhere) {
     ASSERT_NE(shot, nullptr) << name;
     ExpectReadable(*shot);
   }
+  ExpectDrawerHidesWhatIsBehind(*result.Find("Settings"), "BeginPanel/SettingBtn/Content/BG");
 }
 
 TEST(Screens, TheEndOfALevelIsReadableEverywhere) {
