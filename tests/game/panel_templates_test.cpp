@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "engine/ui/ui_circle_mask.h"
 
 #include "engine/ui/ui.h"
+#include "panel_backdrop.h"
 #include "panel_test_fixture.h"
 #include "screens/view_begin_panel.h"
 #include "screens/view_gaming_panel.h"
@@ -133,43 +135,54 @@ float Contrast(glm::vec3 rA, glm::vec3 rB) {
   return std::max(a, b) / std::min(a, b);
 }
 
-// The colour under a text: its ancestors' images laid over one another, over whatever the panel
-// covers (the 3D shop: taken as black and as white, and the worse of the two counts).
-float WorstContrast(const eng::SceneObject& rText) {
-  std::vector<const eng::UiImage*> images;
-  for (const eng::SceneObject* up = rText.Parent(); up != nullptr; up = up->Parent()) {
-    if (const eng::UiImage* image = up->GetComponent<eng::UiImage>()) images.push_back(image);
-  }
-  const eng::UiText& text = *rText.GetComponent<eng::UiText>();
+struct TextContrast {
   float worst = 21.0f;
-  for (const glm::vec3 behind : {glm::vec3(0.0f), glm::vec3(1.0f)}) {
-    glm::vec3 under = behind;
-    for (auto it = images.rbegin(); it != images.rend(); ++it) {
-      const glm::vec4 c = (*it)->Color();
-      under = glm::vec3(c) * c.a + under * (1.0f - c.a);
+  int points = 0;  // where the letters are and nothing drawn later covers them
+};
+
+// The text against what the panels draw under its letters (panel_backdrop.h), over whatever the UI
+// covers (the 3D shop: taken as black and as white, and the worse of the two counts).
+TextContrast Measure(const std::vector<const eng::SceneObject*>& rOrder, const eng::SceneObject& rText) {
+  const eng::UiText& text = *rText.GetComponent<eng::UiText>();
+  const glm::vec4 ink = text.Color();
+  TextContrast result;
+  for (const glm::vec2 point : InkPoints(text)) {
+    for (const glm::vec3 behind : {glm::vec3(0.0f), glm::vec3(1.0f)}) {
+      const std::optional<glm::vec3> under = UnderText(rOrder, rText, point, behind);
+      if (!under) continue;
+      ++result.points;
+      result.worst = std::min(result.worst, Contrast(glm::vec3(ink) * ink.a + *under * (1.0f - ink.a), *under));
     }
-    const glm::vec4 t = text.Color();
-    worst = std::min(worst, Contrast(glm::vec3(t) * t.a + under * (1.0f - t.a), under));
   }
-  return worst;
+  return result;
 }
 
 class ReadablePanels : public ShippedPanels {};
 
-// Every text of these panels stands out from what lies under it by at least 4.5 : 1.
+// Every text of every panel stands out from what lies under its letters by at least 4.5 : 1: its own
+// background images and sprites, and the panel's backdrop. (The window's pictures measure the same
+// from pixels: tests/window.)
 TEST_P(ReadablePanels, TextsContrastWithWhatLiesUnderThem) {
   eng::SceneObject& panel = OpenFull();
+  std::vector<const eng::SceneObject*> order;
+  DrawingOrder(*canvasObject, order);
   int texts = 0;
   WalkActive(panel, [&](const eng::SceneObject& rNode) {
-    if (rNode.GetComponent<eng::UiText>() == nullptr || ScrolledAway(rNode)) return;
+    const eng::UiText* text = rNode.GetComponent<eng::UiText>();
+    if (text == nullptr || text->Text().empty() || ScrolledAway(rNode)) return;
+    const eng::UiBox box = eng::UiRect::Of(rNode)->ScreenBox();
+    if (box.size.x < 1.0f || box.size.y < 1.0f) return;  // scaled away: a part this look does not show
+    const TextContrast measured = Measure(order, rNode);
+    if (measured.points == 0) return;  // wholly under something drawn later (a label under the open drawer)
     ++texts;
-    EXPECT_GE(WorstContrast(rNode), 4.5f) << rNode.Path();
+    EXPECT_GE(measured.worst, 4.5f) << rNode.Path() << " \"" << text->Text() << "\"";
   });
-  EXPECT_GE(texts, 3);
+  EXPECT_GE(texts, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Game, ReadablePanels,
-                         ::testing::Values("PrizePanel", "GameCompletePanel", "GameCompletePanel+Prize", "StorePanel"),
+                         ::testing::Values("BeginPanel", "GamingPanel", "GameFailPanel", "PrizePanel", "GameCompletePanel",
+                                           "GameCompletePanel+Prize", "StorePanel"),
                          [](const ::testing::TestParamInfo<const char*>& rInfo) {
                            std::string name(rInfo.param);
                            std::replace(name.begin(), name.end(), '+', '_');

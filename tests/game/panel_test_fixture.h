@@ -105,8 +105,8 @@ class PanelTest : public enginetest::WorldTest {
   }
 
   // An asset folder of the test's own: the shipped templates named in rShipped, copied as they are
-  // with the templates they place, stand-in documents by panel name, and the shipped data tables
-  // (assets/Data) the panels read.
+  // with the templates they place and the sprites they show, stand-in documents by panel name, and
+  // the shipped data tables (assets/Data) the panels read.
   std::filesystem::path AssembleAssets(std::initializer_list<const char*> rShipped,
                                        const std::map<std::string, std::string>& rStandIns) {
     std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -115,29 +115,49 @@ class PanelTest : public enginetest::WorldTest {
     std::filesystem::remove_all(mTempAssets);
     std::filesystem::create_directories(mTempAssets / "UIPrefabs");
     for (const char* name : rShipped) CopyShipped("UIPrefabs/" + std::string(name));
-    for (const auto& [name, document] : rStandIns) std::ofstream(mTempAssets / "UIPrefabs" / (name + ".json")) << document;
+    for (const auto& [name, document] : rStandIns) {
+      std::ofstream(mTempAssets / "UIPrefabs" / (name + ".json")) << document;
+      // A stand-in may show shipped sprites and place shipped templates too (a broken one shows none).
+      CopyNamedBy(nlohmann::json::parse(document, nullptr, false));
+    }
     std::filesystem::copy(std::filesystem::path(TAILOR_ASSETS_DIR) / "Data", mTempAssets / "Data",
                           std::filesystem::copy_options::recursive);
     return mTempAssets;
   }
 
-  // Copies the shipped template at resources path rPath, and the templates it places, into mTempAssets.
+  // Copies the shipped template at resources path rPath, the templates it places and the sprites
+  // it shows (with their slicing files) into mTempAssets.
   void CopyShipped(const std::string& rPath) {
     const std::filesystem::path to = mTempAssets / (rPath + ".json");
     if (std::filesystem::exists(to)) return;
     const std::filesystem::path from = std::filesystem::path(TAILOR_ASSETS_DIR) / (rPath + ".json");
     std::filesystem::create_directories(to.parent_path());
     std::filesystem::copy_file(from, to);
-    std::vector<std::string> placed;
-    CollectPlaced(nlohmann::json::parse(std::ifstream(from)), placed);
-    for (const std::string& path : placed) CopyShipped(path);
+    CopyNamedBy(nlohmann::json::parse(std::ifstream(from)));
   }
-  static void CollectPlaced(const nlohmann::json& rValue, std::vector<std::string>& rOut) {
+  // Copies the shipped templates and sprites (with their slicing files) that rDocument names.
+  void CopyNamedBy(const nlohmann::json& rDocument) {
+    std::vector<std::string> placed;
+    std::vector<std::string> sprites;
+    CollectPlaced(rDocument, placed, sprites);
+    for (const std::string& path : placed) CopyShipped(path);
+    for (const std::string& sprite : sprites) {
+      for (const char* extension : {".png", ".sprite.json"}) {
+        const std::filesystem::path source = std::filesystem::path(TAILOR_ASSETS_DIR) / (sprite + extension);
+        const std::filesystem::path target = mTempAssets / (sprite + extension);
+        if (!std::filesystem::exists(source) || std::filesystem::exists(target)) continue;
+        std::filesystem::create_directories(target.parent_path());
+        std::filesystem::copy_file(source, target);
+      }
+    }
+  }
+  static void CollectPlaced(const nlohmann::json& rValue, std::vector<std::string>& rTemplates, std::vector<std::string>& rSprites) {
     if (rValue.is_object()) {
-      if (auto it = rValue.find("template"); it != rValue.end() && it->is_string()) rOut.push_back(it->get<std::string>());
-      for (const auto& [key, value] : rValue.items()) CollectPlaced(value, rOut);
+      if (auto it = rValue.find("template"); it != rValue.end() && it->is_string()) rTemplates.push_back(it->get<std::string>());
+      if (auto it = rValue.find("sprite"); it != rValue.end() && it->is_string()) rSprites.push_back(it->get<std::string>());
+      for (const auto& [key, value] : rValue.items()) CollectPlaced(value, rTemplates, rSprites);
     } else if (rValue.is_array()) {
-      for (const auto& value : rValue) CollectPlaced(value, rOut);
+      for (const auto& value : rValue) CollectPlaced(value, rTemplates, rSprites);
     }
   }
 

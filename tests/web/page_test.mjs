@@ -26,7 +26,10 @@ import { decodePng } from './png.mjs';
 
 const [pageFolder, desktopProgram] = process.argv.slice(2).map((path) => path && resolve(path));
 const kWidth = 720, kHeight = 1280, kRatio = 2;  // buffer pixels, and the page's device pixel ratio
-const kStartButton = [0x3c, 0xc4, 0x6a];         // UIPrefabs/BeginPanel.json: StartBtn's colour
+// UIPrefabs/BeginPanel.json: StartBtn's face (Sprites/UI/ButtonGreen #208642, tinted #E0E0E0), seen
+// kFaceOffset buffer pixels left of the button's centre: on the face, clear of the caption's letters.
+const kStartButton = [0x1c, 0x76, 0x3a];
+const kFaceOffset = 150;
 const kMagenta = [255, 0, 255];                  // the renderer's stand-in for a refused shader
 
 function skip(rWhy) {
@@ -159,9 +162,10 @@ try {
   Object.assign(figures, frameFigures('shop', await session.evaluate('Module.tailorPage.frameCpuMs.slice(-30)')));
   const webShop = await screenshot(session, 'web-shop.png');
   check('the page\'s picture is the buffer\'s size', webShop.width === kWidth && webShop.height === kHeight, `${webShop.width}x${webShop.height}`);
-  const button = webShop.at(...startButton);
-  check('the start button is drawn where the desktop program says it is', near(button, kStartButton, 10), `${text(button)} at ${startButton}`);
-  check('the shop matches the desktop window there', near(button, desktopShop.at(...startButton), 10), text(desktopShop.at(...startButton)));
+  const face = [startButton[0] - kFaceOffset, startButton[1]];
+  const button = webShop.at(...face);
+  check('the start button is drawn where the desktop program says it is', near(button, kStartButton, 10), `${text(button)} at ${face}`);
+  check('the shop matches the desktop window there', near(button, desktopShop.at(...face), 10), text(desktopShop.at(...face)));
 
   // 3: a finger on the start button; the level scene loads.
   const [x, y] = startButton.map((value) => value / kRatio);

@@ -2,6 +2,7 @@
 
 #include "engine/log.h"
 #include "engine/scene_object.h"
+#include "engine/transform.h"
 
 namespace eng {
 
@@ -44,6 +45,65 @@ void UiButton::RunBinding(const UiClickBinding& rBinding) {
   Log::Error("button '" + Owner().Path() + "': '" + target->Path() + "' has no " + rBinding.component + " for click handler '" +
                  rBinding.handler + "'",
              &Owner());
+}
+
+void UiButton::SetPressFeedback(bool rOn) {
+  mPressFeedback = rOn;
+  if (!rOn) EndPressLook();
+}
+
+float UiButton::PressFactor() const {
+  if (mFactor == 1.0f || !mWrote || IsDead()) return 1.0f;
+  return GetTransform().LocalScale() == mWritten ? mFactor : 1.0f;
+}
+
+bool UiButton::IsOwnPress(const SceneObject* rHit) const {
+  for (const SceneObject* node = rHit; node != nullptr; node = node->Parent()) {
+    if (node == &Owner()) return true;
+    for (const auto& component : node->Components()) {
+      if (dynamic_cast<const UiClickListener*>(component.get()) != nullptr) return false;
+    }
+  }
+  return false;
+}
+
+void UiButton::OnUiPointerDown(const UiPointerData& rData) {
+  if (!mPressFeedback || !mInteractable || !IsOwnPress(rData.hit)) return;
+  mHeld = true;
+  TweenPressTo(kPressedScale);
+}
+
+void UiButton::OnUiPointerUp(const UiPointerData& /*rData*/) {
+  if (!mHeld) return;
+  mHeld = false;
+  TweenPressTo(1.0f);
+}
+
+void UiButton::OnDeactivated() { EndPressLook(); }
+
+void UiButton::TweenPressTo(float rFactor) {
+  // Killed where it stands: a quick second press dips again from wherever the first one had got to.
+  mPressTween.Kill();
+  // The tween belongs to this component, so it never calls into a button that is gone.
+  mPressTween = TweenFloat(*this, mFactor, rFactor, kPressSeconds, [this](float rValue) { ApplyPressFactor(rValue); })
+                    .SetEase(EEase::OutQuad);
+}
+
+void UiButton::ApplyPressFactor(float rFactor) {
+  Transform& transform = GetTransform();
+  // Someone else set the scale since the last write (a panel's pop-in tween, a direct write): that is
+  // the object's own scale from now on, and the factor goes on top of it.
+  if (!mWrote || transform.LocalScale() != mWritten) mBase = transform.LocalScale();
+  mFactor = rFactor;
+  mWritten = mBase * rFactor;
+  mWrote = true;
+  transform.SetLocalScale(mWritten);
+}
+
+void UiButton::EndPressLook() {
+  mHeld = false;
+  mPressTween.Kill();
+  if (mFactor != 1.0f) ApplyPressFactor(1.0f);
 }
 
 }  // namespace eng

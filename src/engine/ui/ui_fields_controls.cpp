@@ -72,6 +72,7 @@ void RegisterControls() {
   auto button = RegisterComponent<UiButton>("Button");
   button.Property("interactable", &UiButton::Interactable, &UiButton::SetInteractable);
   button.Custom("onClick", ReadClickBindings, CopyClickBindings);
+  button.Property("pressFeedback", &UiButton::PressFeedback, &UiButton::SetPressFeedback);
 
   auto toggle = RegisterComponent<UiToggle>("Toggle");
   toggle.Property("isOn", &UiToggle::IsOn, [](UiToggle& rToggle, bool rOn) { rToggle.SetIsOn(rOn, false); });

@@ -1,8 +1,12 @@
 // The hit test: a walk of each canvas in reverse drawing order (last child first, children before
-// their parent), carrying the world matrix down so that each node costs one matrix product.
+// their parent), carrying the world matrix down so that each node costs one matrix product. A button
+// showing its press (ui_button.h) is walked at its rest size: the dip is a look, not a smaller target.
 #include <array>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "engine/scene_object.h"
+#include "engine/ui/ui_button.h"
 #include "engine/ui/ui_canvas.h"
 #include "engine/ui/ui_graphic.h"
 #include "engine/ui/ui_kinds.h"
@@ -18,10 +22,11 @@ class UiHitTester {
 
   SceneObject* Walk(SceneObject& rNode, const glm::mat4& rParentMatrix) const {
     if (!rNode.ActiveSelf()) return nullptr;
-    const glm::mat4 matrix = rParentMatrix * rNode.GetTransform().LocalMatrix();
+    glm::mat4 matrix = rParentMatrix * rNode.GetTransform().LocalMatrix();
     const UiRect* rect = nullptr;
     bool catches = false;
     bool clips = false;
+    float pressFactor = 1.0f;
     for (const auto& component : rNode.Components()) {
       const Component* raw = component.get();
       const uint8_t kinds = UiKindsOf(*raw);
@@ -29,7 +34,10 @@ class UiHitTester {
       if ((kinds & kUiKindRect) != 0 && rect == nullptr) rect = static_cast<const UiRect*>(raw);
       if ((kinds & kUiKindGraphic) != 0) catches = catches || static_cast<const UiGraphic*>(raw)->RaycastTarget();
       clips = clips || (kinds & kUiKindScroll) != 0;
+      if ((kinds & kUiKindButton) != 0) pressFactor *= static_cast<const UiButton*>(raw)->PressFactor();
     }
+    // The factor multiplies the local scale, the innermost part of the local matrix: undone on the right.
+    if (pressFactor != 1.0f) matrix = glm::scale(matrix, glm::vec3(1.0f / pressFactor));
     const bool inside = rect != nullptr && Contains(rect->LocalBoxNow(), matrix);
     if (!clips || inside) {
       const auto children = rNode.Children();

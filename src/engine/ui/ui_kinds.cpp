@@ -3,6 +3,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "engine/ui/ui_button.h"
 #include "engine/ui/ui_graphic.h"
 #include "engine/ui/ui_layout.h"
 #include "engine/ui/ui_rect.h"
@@ -30,6 +31,7 @@ uint8_t UiKindsOf(const Component& rComponent) {
   if (dynamic_cast<const UiGraphic*>(&rComponent) != nullptr) kinds |= kUiKindGraphic;
   if (dynamic_cast<const UiScrollView*>(&rComponent) != nullptr) kinds |= kUiKindScroll;
   if (dynamic_cast<const UiLayoutGroup*>(&rComponent) != nullptr) kinds |= kUiKindLayout;
+  if (dynamic_cast<const UiButton*>(&rComponent) != nullptr) kinds |= kUiKindButton;
   cache.push_back({type, kinds});
   return kinds;
 }

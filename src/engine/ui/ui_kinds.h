@@ -1,4 +1,4 @@
-// Which UI roles a component plays (rect, graphic, scroll view, layout group), answered from a small
+// Which UI roles a component plays (rect, graphic, scroll view, layout group, button), answered from a small
 // cache keyed by the component's dynamic type. The per-frame walks (canvas refresh, hit test) ask this
 // for every component they pass; a dynamic_cast per component and role costs several times more.
 // Main thread only. Internal to the UI module.
@@ -15,6 +15,7 @@ enum EUiKind : uint8_t {
   kUiKindGraphic = 2,
   kUiKindScroll = 4,
   kUiKindLayout = 8,
+  kUiKindButton = 16,
 };
 
 uint8_t UiKindsOf(const Component& rComponent);
