@@ -21,35 +21,53 @@
 
 namespace gametest {
 
-// The colour (straight RGBA, 0..1) rImage draws at a screen point (pixels, origin bottom-left), or
-// transparent where it draws nothing.
-inline glm::vec4 ImageColourAt(const eng::UiImage& rImage, glm::vec2 rScreen) {
-  eng::UiMesh mesh;
-  rImage.BuildMesh(mesh);
-  const glm::mat4 toScreen = rImage.Owner().GetTransform().LocalToWorld();
-  if (std::abs(glm::determinant(toScreen)) < 1e-12f) return glm::vec4(0.0f);  // scaled flat
-  const glm::vec2 local = glm::vec2(glm::inverse(toScreen) * glm::vec4(rScreen, 0.0f, 1.0f));
-  auto cross = [](glm::vec2 rA, glm::vec2 rB) { return rA.x * rB.y - rA.y * rB.x; };
-  for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
-    const eng::UiVertex& a = mesh.vertices[mesh.indices[i]];
-    const eng::UiVertex& b = mesh.vertices[mesh.indices[i + 1]];
-    const eng::UiVertex& c = mesh.vertices[mesh.indices[i + 2]];
-    const float area = cross(b.position - a.position, c.position - a.position);
-    if (std::abs(area) < 1e-9f) continue;
-    const float wb = cross(local - a.position, c.position - a.position) / area;
-    const float wc = cross(b.position - a.position, local - a.position) / area;
-    const float wa = 1.0f - wb - wc;
-    if (wa < -1e-4f || wb < -1e-4f || wc < -1e-4f) continue;
-    const glm::vec2 uv = a.uv * wa + b.uv * wb + c.uv * wc;
-    const glm::vec4 tint = a.color * wa + b.color * wb + c.color * wc;
-    const std::shared_ptr<const eng::Sprite>& sprite = rImage.GetSprite();
-    if (sprite == nullptr) return tint;
-    const int x = std::clamp(static_cast<int>(uv.x * static_cast<float>(sprite->Width())), 0, sprite->Width() - 1);
-    const int y = std::clamp(static_cast<int>((1.0f - uv.y) * static_cast<float>(sprite->Height())), 0, sprite->Height() - 1);
-    return sprite->PixelAt(x, y) * tint;
+// The colours one image draws: its mesh and the way from the screen into its local space, made once
+// so that many points can be asked. The image must not change while the sampler is in use.
+class ImageSampler {
+ public:
+  explicit ImageSampler(const eng::UiImage& rImage) : mImage(rImage) {
+    rImage.BuildMesh(mMesh);
+    const glm::mat4 toScreen = rImage.Owner().GetTransform().LocalToWorld();
+    mFlat = std::abs(glm::determinant(toScreen)) < 1e-12f;  // scaled flat: draws nothing
+    if (!mFlat) mToLocal = glm::inverse(toScreen);
   }
-  return glm::vec4(0.0f);
-}
+
+  // The colour (straight RGBA, 0..1) the image draws at a screen point (pixels, origin bottom-left),
+  // or transparent where it draws nothing.
+  glm::vec4 At(glm::vec2 rScreen) const {
+    if (mFlat) return glm::vec4(0.0f);
+    const glm::vec2 local = glm::vec2(mToLocal * glm::vec4(rScreen, 0.0f, 1.0f));
+    auto cross = [](glm::vec2 rA, glm::vec2 rB) { return rA.x * rB.y - rA.y * rB.x; };
+    for (size_t i = 0; i + 2 < mMesh.indices.size(); i += 3) {
+      const eng::UiVertex& a = mMesh.vertices[mMesh.indices[i]];
+      const eng::UiVertex& b = mMesh.vertices[mMesh.indices[i + 1]];
+      const eng::UiVertex& c = mMesh.vertices[mMesh.indices[i + 2]];
+      const float area = cross(b.position - a.position, c.position - a.position);
+      if (std::abs(area) < 1e-9f) continue;
+      const float wb = cross(local - a.position, c.position - a.position) / area;
+      const float wc = cross(b.position - a.position, local - a.position) / area;
+      const float wa = 1.0f - wb - wc;
+      if (wa < -1e-4f || wb < -1e-4f || wc < -1e-4f) continue;
+      const glm::vec2 uv = a.uv * wa + b.uv * wb + c.uv * wc;
+      const glm::vec4 tint = a.color * wa + b.color * wb + c.color * wc;
+      const std::shared_ptr<const eng::Sprite>& sprite = mImage.GetSprite();
+      if (sprite == nullptr) return tint;
+      // uv (0, 0) is the sprite's bottom-left; its pixels run from the top row.
+      const int x = std::clamp(static_cast<int>(uv.x * static_cast<float>(sprite->Width())), 0, sprite->Width() - 1);
+      const int y = std::clamp(static_cast<int>((1.0f - uv.y) * static_cast<float>(sprite->Height())), 0, sprite->Height() - 1);
+      return sprite->PixelAt(x, y) * tint;
+    }
+    return glm::vec4(0.0f);
+  }
+
+ private:
+  const eng::UiImage& mImage;
+  eng::UiMesh mMesh;
+  glm::mat4 mToLocal{1.0f};
+  bool mFlat = false;
+};
+
+inline glm::vec4 ImageColourAt(const eng::UiImage& rImage, glm::vec2 rScreen) { return ImageSampler(rImage).At(rScreen); }
 
 // Every active node below rRoot in drawing order.
 inline void DrawingOrder(const eng::SceneObject& rRoot, std::vector<const eng::SceneObject*>& rOut) {

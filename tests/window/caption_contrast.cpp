@@ -13,12 +13,6 @@ constexpr int kGlyphThreshold = 16;
 
 glm::vec3 Unit(glm::ivec3 rPixel) { return glm::vec3(rPixel) / 255.0f; }
 
-bool UnderACover(const Caption& rCaption, int rX, int rY) {
-  for (const auto& [low, high] : rCaption.covers) {
-    if (rX >= low.x && rY >= low.y && rX < high.x && rY < high.y) return true;
-  }
-  return false;
-}
 
 }  // namespace
 
@@ -67,7 +61,7 @@ std::vector<CaptionContrast> MeasureCaptions(const Shot& rShot) {
     for (int y = y0; y < y1; ++y) {
       for (int x = x0; x < x1; ++x) {
         const size_t at = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
-        if (owner[at] != static_cast<int>(c) || UnderACover(caption, x, y)) continue;
+        if (owner[at] != static_cast<int>(c) || caption.UnderCover(x, y)) continue;
         const bool glyph = isGlyph(x, y);
         measured.glyphPixels += glyph ? 1 : 0;
         // The glyph and the ring of background touching it: what the eye tells the letter from.

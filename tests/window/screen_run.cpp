@@ -14,6 +14,7 @@
 #include "engine/ui/ui.h"
 #include "engine/world.h"
 #include "engine/world_system.h"
+#include "game/panel_backdrop.h"
 #include "scratch_folder.h"
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -121,7 +122,7 @@ class CaptionTaker {
 
  private:
   void NoteCaptions(const eng::SceneObject& rCanvas, Shot& rShot) const {
-    // Everything drawn, in drawing order, to tell which captions an opaque widget lies over.
+    // Everything drawn, in drawing order, to tell which images lie over a caption.
     std::vector<const eng::SceneObject*> order;
     WalkActive(rCanvas, [&](const eng::SceneObject& rNode) { order.push_back(&rNode); });
     const auto found = mRun.panelsOf.find(rShot.name);
@@ -146,14 +147,25 @@ class CaptionTaker {
       caption.color = text->Color();
       caption.measured = inPanel;
       std::tie(caption.min, caption.max) = ToPixels(box, screenHeight);
-      for (size_t j = i + 1; j < order.size(); ++j) {
+      const glm::ivec2 size = caption.max - caption.min;
+      // Only the measured captions need to know what covers them; the rest only claim their pixels.
+      for (size_t j = i + 1; j < order.size() && caption.measured; ++j) {
         const eng::UiImage* image = order[j]->GetComponent<eng::UiImage>();
         if (image == nullptr || image->Color().a <= 0.0f || order[j]->IsDescendantOf(node)) continue;
         const eng::UiBox over = eng::UiRect::Of(*order[j])->ScreenBox();
         const bool overlaps = over.min.x < box.Max().x && over.Max().x > box.min.x && over.min.y < box.Max().y && over.Max().y > box.min.y;
         if (!overlaps) continue;
-        caption.covers.push_back(ToPixels(over, screenHeight));
-        caption.covered = caption.covered || over.Contains(box.Center());
+        if (caption.underCover.empty()) caption.underCover.assign(static_cast<size_t>(size.x) * static_cast<size_t>(size.y), false);
+        const gametest::ImageSampler cover(*image);
+        // Where the image really draws (its sprite's shape), at each pixel's centre.
+        for (int y = 0; y < size.y; ++y) {
+          for (int x = 0; x < size.x; ++x) {
+            const glm::vec2 point(static_cast<float>(caption.min.x + x) + 0.5f, screenHeight - static_cast<float>(caption.min.y + y) - 0.5f);
+            if (!over.Contains(point) || cover.At(point).a <= 0.0f) continue;
+            caption.underCover[static_cast<size_t>(y) * static_cast<size_t>(size.x) + static_cast<size_t>(x)] = true;
+          }
+        }
+        caption.covered = caption.covered || cover.At(box.Center()).a > 0.0f;
       }
       rShot.captions.push_back(std::move(caption));
     }

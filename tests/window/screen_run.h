@@ -45,11 +45,17 @@ struct Caption {
   glm::vec4 color{1.0f};
   glm::ivec2 min{0};
   glm::ivec2 max{0};
-  // The boxes of the images drawn after the caption that overlap its box (a drawer over the level
-  // labels, its shadow): the caption lies under them there, so those pixels say nothing about it.
-  std::vector<std::pair<glm::ivec2, glm::ivec2>> covers;
-  // Whether one of them lies over the middle of the caption's box: it may rightly show nothing.
+  // The pixels of the caption's box where an image drawn after it draws (a drawer over the level
+  // labels, its soft shadow, the needle over a multiplier): the caption lies under that image there,
+  // so those pixels say nothing about it. Row by row over the box.
+  std::vector<bool> underCover;
+  // Whether such an image draws over the middle of the caption's box: it may rightly show nothing.
   bool covered = false;
+
+  bool UnderCover(int rX, int rY) const {
+    if (rX < min.x || rY < min.y || rX >= max.x || rY >= max.y || underCover.empty()) return false;
+    return underCover[static_cast<size_t>(rY - min.y) * static_cast<size_t>(max.x - min.x) + static_cast<size_t>(rX - min.x)];
+  }
   // Whether the caption belongs to the panels the shot is about. The others (a panel dimmed under
   // another) are noted too, so that their glyphs are told apart from the measured ones.
   bool measured = true;

@@ -26,8 +26,7 @@ constexpr float kMinContrast = 4.5f;
 std::string Describe(const CaptionContrast& rMeasured) {
   std::ostringstream out;
   out << std::fixed << std::setprecision(2) << rMeasured.caption->path << " \"" << rMeasured.caption->text << "\": worst "
-      << rMeasured.worst << ", median " << rMeasured.typical << " over "
-      << rMeasured.glyphPixels << " glyph pixels";
+      << rMeasured.worst << ", median " << rMeasured.typical << " over " << rMeasured.glyphPixels << " glyph pixels";
   return out.str();
 }
 
