@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app_test_support.h"
+#include "file_size_limit.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
@@ -57,27 +58,7 @@ TEST(PngWriter, TheFileHoldsThePictureTopRowFirst) {
   }
 }
 
-// Lets files grow to rBytes only, as a full disk would; the write that crosses it comes back short.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t rBytes) {
-    mOldHandler = signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &mOld);
-    rlimit limit = mOld;
-    limit.rlim_cur = rBytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &mOld);
-    signal(SIGXFSZ, mOldHandler);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit mOld{};
-  sighandler_t mOldHandler = nullptr;
-};
+using testsupport::FileSizeLimit;
 
 struct FailedWriteCase {
   const char* label;

@@ -25,6 +25,7 @@
 #include "engine/log.h"
 #include "engine/prefs/prefs_move_aside.h"
 #include "engine/prefs/prefs_store.h"
+#include "file_size_limit.h"
 
 namespace {
 
@@ -319,27 +320,7 @@ TEST_F(PrefsSqliteStoreTest, FileHeldByAnotherStoreIsLeftAlone) {
   EXPECT_EQ(SqlitePrefsStore::Open(File())->GetInt("coins"), 6);
 }
 
-// Makes writes past rBytes fail, as a full disk would, until destroyed.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t rBytes) {
-    mOldHandler = signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &mOld);
-    rlimit limit = mOld;
-    limit.rlim_cur = rBytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &mOld);
-    signal(SIGXFSZ, mOldHandler);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit mOld{};
-  sighandler_t mOldHandler = nullptr;
-};
+using testsupport::FileSizeLimit;
 
 TEST_F(PrefsSqliteStoreTest, FailedWriteIsLoggedAndTheSessionKeepsTheValue) {
   auto store = SqlitePrefsStore::Open(File());

@@ -16,6 +16,7 @@
 #include "engine/trace.h"
 #include "sdk/utc_time.h"
 #include "temp_folder.h"
+#include "file_size_limit.h"
 
 namespace {
 
@@ -202,27 +203,7 @@ TEST(AnalyticsRecovery, ASuccessEndsTheRunOfFailuresSoTheNextFailureIsLoggedAgai
   EXPECT_EQ(log.Count(eng::ELogLevel::Error), 2);
 }
 
-// Makes writes past rBytes fail, as a full disk would: the write that crosses it is cut short.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t rBytes) {
-    mOldHandler = signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &mOld);
-    rlimit limit = mOld;
-    limit.rlim_cur = rBytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &mOld);
-    signal(SIGXFSZ, mOldHandler);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit mOld{};
-  sighandler_t mOldHandler = nullptr;
-};
+using testsupport::FileSizeLimit;
 
 // A disk that fills up in the middle of a line: the part that got in is taken back, so the file holds
 // whole lines only and the next event starts a line of its own. The failed event is not traced.
