@@ -91,6 +91,7 @@ bool HomeManager::CreateClient() {
 }
 
 void HomeManager::Init() {
+  mClientWaiting = false;
   const bool handOver = HandOverDue();
   CheckFields(handOver);
   CreateClient();
@@ -155,6 +156,7 @@ eng::Sequence HomeManager::BeginStage() {
   co_await eng::Wait(kArrivalAfterTurnSeconds);
 
   if (Client* arrived = mCurClient.Get()) arrived->ShowTargetStyle();
+  mClientWaiting = true;
   ReadyBeginPanel();
 }
 
@@ -177,6 +179,7 @@ eng::Sequence HomeManager::CompleteStage() {
 
 void HomeManager::CallNextClient() {
   if (IsDeparting()) return;
+  mClientWaiting = false;
   // A stage still under way would open its panel over the next client's arrival.
   GetWorld().Sequences().Stop(mStage);
   mLeaving = StartSequence(ClientLeaveSteps());

@@ -57,6 +57,7 @@ class HomeManager final : public Singleton_Mono<HomeManager>, public IHomeStage 
   // Sends the staged client away and brings in the client of the (already advanced) level counter.
   // The reward panel reaches it through HomeStage, where the live home manager registers itself.
   void CallNextClient() override;
+  bool IsClientWaiting() const override { return mClientWaiting; }
 
   Client* CurClient() const;
   bool IsDeparting() const;
@@ -84,4 +85,5 @@ class HomeManager final : public Singleton_Mono<HomeManager>, public IHomeStage 
   eng::Ref<Client> mCurClient;
   eng::SequenceHandle mStage;    // the running arrival or hand-over
   eng::SequenceHandle mLeaving;  // the running departure
+  bool mClientWaiting = false;   // the client shows their wish; see IHomeStage::IsClientWaiting
 };

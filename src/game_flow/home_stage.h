@@ -18,6 +18,11 @@ class IHomeStage {
   virtual ~IHomeStage() = default;
   // Starts the departure of the current client; the stage brings the next client in afterwards.
   virtual void CallNextClient() = 0;
+  // True from the moment the client at the counter shows their wish (the begin panel's ready
+  // point) until the hand-over or the next client: a begin panel opened again meanwhile, as the
+  // store does when it closes, fills in its day and start panel at once instead of waiting for a
+  // ready call that already went by.
+  virtual bool IsClientWaiting() const { return false; }
 };
 
 class HomeStage {

@@ -12,6 +12,7 @@
 #include "engine/ui/ui_toggle.h"
 #include "game_flow/game_data.h"
 #include "game_flow/game_manager.h"
+#include "game_flow/home_stage.h"
 #include "game_flow/skin_data.h"
 #include "game_flow/ui_panel.h"
 #include "screens/level_progress_bar.h"
@@ -51,6 +52,9 @@ void ViewBeginPanel::OnOpenView(const OV_ViewValues& /*rParameters*/) {
   if (eng::UiImage* swatch = mShopSwatch.Get()) {
     if (const std::optional<SkinLook> look = SelectedSkinLook()) swatch->SetColor(look->color);
   }
+  // Reopened while the client already waits (back from the store): the ready call went by while
+  // this panel was closed, and an empty day ribbon would greet the player.
+  if (const IHomeStage* stage = HomeStage::Current(); stage != nullptr && stage->IsClientWaiting()) Ready();
 }
 
 void ViewBeginPanel::RefreshMoney() {

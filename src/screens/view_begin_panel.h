@@ -3,7 +3,8 @@
 // toggles, privacy button). The template's click bindings call the three public handlers. Ready()
 // (the shop, once the client stands at the counter) shows the start panel and writes "Day <counter
 // + 1>"; the shipped template shows the start panel from the start, as a panel the store reopens
-// gets no Ready and its start button must still work. The drawer tweens the Y scale of
+// gets no Ready of its own and its start button must still work; such a panel opened while the
+// client already waits (IHomeStage::IsClientWaiting) runs Ready at once. The drawer tweens the Y scale of
 // "SettingBtn/Content" over 0.3 s; a press during the tween reverses it from its current height.
 // Each press first shows the stored settings on the toggles; a toggle change stores its setting.
 // Each opening writes the saved money and shows the selected skin's colour on the store button.

@@ -270,6 +270,36 @@ TEST_F(HomeStageTest, ArrivalStandsStillWhileTheGameIsHidden) {
 }
 
 
+// The store closes every other view and reopens the begin panel when it closes, with no ready call
+// of its own: whether the player went there before or after the client reached the counter, the
+// panel they come back to shows the day, never an empty ribbon.
+class StoreVisit : public HomeStageTest, public ::testing::WithParamInterface<double> {};
+
+TEST_P(StoreVisit, TheBeginPanelComesBackWithTheDay) {
+  StartGame();
+  Frame();
+  RunSeconds(GetParam());
+  OV_Controller* controller = UIManager::Instance();
+  ASSERT_NE(controller->OpenViewAndCloseOther("StorePanel", true), nullptr);
+  RunSeconds(2.0);
+  EXPECT_FALSE(IsViewOpen("BeginPanel"));
+  ASSERT_NE(controller->OpenViewAndCloseOther("BeginPanel", true), nullptr);
+  Frame();
+  EXPECT_EQ(DayText(), "Day 1");
+
+  // After the hand-over the next client has not arrived yet: a panel opened then waits for them.
+  GameData::SetCurGameLevel(1);
+  Home().CallNextClient();
+  Frame();
+  ASSERT_NE(controller->OpenViewAndCloseOther("BeginPanel", true), nullptr);
+  Frame();
+  EXPECT_EQ(DayText(), "");
+  ASSERT_TRUE(RunUntilTrue([] { return DayText() == "Day 2"; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Game, StoreVisit, ::testing::Values(0.5, 2.0));
+
+
 // Sent away before any level was played (while arriving, or waiting with its wish): the client's
 // own stage ends, its bubble goes with it, and only the next client's wish shows.
 class CalledAwayEarly : public HomeStageTest, public ::testing::WithParamInterface<double> {};
