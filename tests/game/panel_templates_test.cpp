@@ -12,6 +12,7 @@
 #include "engine/ui/ui_circle_mask.h"
 
 #include "engine/ui/ui.h"
+#include "game_flow/level_info.h"
 #include "panel_backdrop.h"
 #include "panel_test_fixture.h"
 #include "screens/view_begin_panel.h"
@@ -191,11 +192,17 @@ INSTANTIATE_TEST_SUITE_P(Game, ReadablePanels,
 
 using GamingPanelCaption = PanelTest;
 
-TEST_F(GamingPanelCaption, NamesTheOneBasedLevel) {
+// The caption names the one-based level and the card shows the outfit of the level's table row.
+TEST_F(GamingPanelCaption, NamesTheOneBasedLevelAndShowsItsOutfit) {
+  const std::shared_ptr<const AllLevelsInfo> table = AllLevelsInfo::Load();
+  ASSERT_NE(table, nullptr);
   for (const auto& [saved, caption] : {std::pair{0, "Level 1"}, std::pair{29, "Level 30"}, std::pair{30, "Level 31"}}) {
     prefs.SetInt("GameLevel", saved);
     ASSERT_NE(OpenPanel<ViewGamingPanel>("GamingPanel"), nullptr);
     EXPECT_EQ(WidgetComponent<eng::UiText>("GamingPanel/Level/Text").Text(), caption);
+    const std::shared_ptr<const eng::Sprite>& shown = WidgetComponent<eng::UiImage>("GamingPanel/Target/Image").GetSprite();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown, table->Row(saved % 30)->targetSprite) << caption;
     Controller().CloseAllView();
     Frame();
   }

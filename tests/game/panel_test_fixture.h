@@ -28,6 +28,8 @@
 #include "engine/ui/ui.h"
 #include "game_types.h"
 #include "game_flow/game_data.h"
+#include "game_flow/game_resources.h"
+#include "game_flow/level_info.h"
 #include "game_flow/ui_manager.h"
 #include "ui_framework/ov_controller.h"
 #include "ui_framework/ov_resources_templates.h"
@@ -87,6 +89,8 @@ class PanelTest : public enginetest::WorldTest {
   ~PanelTest() override {
     UIManager::Reset();
     OV_SetTemplateStore(nullptr);
+    GameResources::Bind(nullptr);
+    AllLevelsInfo::ForgetLoaded();
     GameData::Bind(nullptr);
     mTemplates.reset();
     mStore.reset();
@@ -99,6 +103,9 @@ class PanelTest : public enginetest::WorldTest {
     OV_SetTemplateStore(nullptr);
     mTemplates.reset();
     mStore = std::make_unique<eng::ResourcesStore>(world, rAssets);
+    // The panels that show level-table rows (the gaming panel's outfit card) read them from here.
+    GameResources::Bind(mStore.get());
+    AllLevelsInfo::ForgetLoaded();
     mTemplates = std::make_unique<OV_ResourcesTemplates>(*mStore);
     OV_SetTemplateStore(mTemplates.get());
     UIManager::Init(*canvasObject, nullptr);
