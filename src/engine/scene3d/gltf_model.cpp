@@ -55,12 +55,13 @@ bool GateRead(std::vector<unsigned char>* rOut, std::string* rError, const std::
     if (rError != nullptr) *rError += "file '" + rFile + "' is refused: it lies outside the asset folder\n";
     return false;
   }
-  std::ifstream stream(file, std::ios::binary);
-  if (!stream) {
-    if (rError != nullptr) *rError += "file '" + rFile + "' cannot be opened\n";
+  std::vector<uint8_t> bytes;
+  std::string why;
+  if (!ReadAssetBytes(file, kMaxModelFileBytes, bytes, why)) {
+    if (rError != nullptr) *rError += "file '" + rFile + "': " + why + "\n";
     return false;
   }
-  rOut->assign(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+  rOut->assign(bytes.begin(), bytes.end());
   return true;
 }
 
@@ -575,12 +576,8 @@ void RegisterModelAssets() {
       rError = "a model's resources path ends in .gltf or .glb";
       return nullptr;
     }
-    std::ifstream stream(rSource.file, std::ios::binary);
-    if (!stream) {
-      rError = "cannot be opened";
-      return nullptr;
-    }
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes;
+    if (!ReadAssetBytes(rSource.file, kMaxModelFileBytes, bytes, rError)) return nullptr;
     return GltfModel::Read(bytes, path, rSource.store, rError);
   });
 }
