@@ -218,6 +218,15 @@ std::vector<BrokenCase> Cases() {
                       Level5With(R"({ "name": "Sparks", "components": [ { "type": "ParticleSystem", "maxParticles": 1000000000 } ] })"));
        },
        kLevel + "ParticleCountOfABillion.json: /roots/0/components/0/maxParticles: must lie in 1..100000, got 1000000000"},
+      {"EmissionRateOfABillion", ELoad::RefusedScene,
+       [] {
+         return Scene("EmissionRateOfABillion",
+                      Level5With(R"({ "name": "Sparks", "components": [ { "type": "ParticleSystem", "rate": 1e9 } ] })"));
+       },
+       kLevel + "EmissionRateOfABillion.json: /roots/0/components/0/rate: must be at most 1e+06 births a second, got 1e+09"},
+      {"FontSizeOfAMillion", ELoad::RefusedScene,
+       [] { return Scene("FontSizeOfAMillion", Level5With(R"({ "name": "Sign", "components": [ { "type": "Text", "text": "SALE", "size": 1000000 } ] })")); },
+       kLevel + "FontSizeOfAMillion.json: /roots/0/components/0/size: font size 1000000 must be at most 1000"},
       {"HugeArray", ELoad::RefusedScene,
        [] { return Scene("HugeArray", BandRoll(R"("HigherClothes": [)" + Repeated(R"({ "ref": "../Stripes" })", 70'000, ",") + "]")); },
        kLevel + "HugeArray.json: " + kBand + "/HigherClothes: a list of 70000 elements, more than a field may hold (65536)"},
