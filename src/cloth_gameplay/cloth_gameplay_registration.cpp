@@ -1,12 +1,14 @@
 // Field tables of cloth play's components. Values a level cannot use are refused as the document is
 // read (a negative grid size, a negative effect lifetime), naming the file and the place; so are
 // sheets larger than the solver simulates and rolls that lie above one another in a circle.
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "cloth_gameplay/camera_manager.h"
@@ -67,37 +69,46 @@ bool SheetFits(const T& rComponent, const eng::Json& rEntry, eng::FieldReader& r
 // A roll lists the rolls lying above it; rolls that lie above one another in a circle can never be
 // spread in an order that layers them, so the level could not be finished. Every circle holds an
 // entry this document wrote (a template's own circles were refused when it was read), so the search
-// starts only from rolls whose entry gives HigherClothes, and the fault is named at the element that
-// starts the circle.
-bool NoCircleAbove(const ClothRoll& rRoll, const eng::Json& rEntry, eng::FieldReader& rReader) {
+// starts only from rolls whose entry gives HigherClothes, and the fault is named at the element of
+// that list that leads into the circle. Rolls whose whole reach was walked without meeting a circle
+// are kept in rMemo for the document, so its rolls are walked once in all, however they are linked.
+bool NoCircleAbove(const ClothRoll& rRoll, const eng::Json& rEntry, eng::FieldReader& rReader, std::shared_ptr<void>& rMemo) {
   if (!rEntry.contains("HigherClothes")) return true;
-  // Depth-first over "lies above", remembering the way back, until the walk comes back to rRoll.
+  using Settled = std::unordered_set<const ClothRoll*>;
+  if (rMemo == nullptr) rMemo = std::make_shared<Settled>();
+  Settled& settled = *std::static_pointer_cast<Settled>(rMemo);
+  // Depth-first over "lies above", with the way back and where each roll on it stands.
   struct Step {
     const ClothRoll* roll;
     size_t next;  // the next of its HigherClothes to follow
   };
   std::vector<Step> path{{&rRoll, 0}};
-  std::vector<const ClothRoll*> seen{&rRoll};
+  std::unordered_map<const ClothRoll*, size_t> onPath{{&rRoll, 0}};
   while (!path.empty()) {
     Step& top = path.back();
     if (top.next >= top.roll->HigherClothes.size()) {
+      settled.insert(top.roll);
+      onPath.erase(top.roll);
       path.pop_back();
       continue;
     }
     const ClothRoll* above = top.roll->HigherClothes[top.next++].Get();
-    if (above == nullptr) continue;
-    if (above == &rRoll) {
+    if (above == nullptr || settled.contains(above)) continue;
+    if (auto back = onPath.find(above); back != onPath.end()) {
       std::string circle;
-      for (const Step& step : path) circle += "'" + step.roll->Owner().Path() + "' -> ";
-      circle += "'" + rRoll.Owner().Path() + "'";
+      for (size_t i = back->second; i < path.size(); ++i) circle += "'" + path[i].roll->Owner().Path() + "' -> ";
+      circle += "'" + above->Owner().Path() + "'";
       auto field = rReader.Enter("HigherClothes");
       auto element = rReader.Enter(path.front().next - 1);
-      if (path.size() == 1) return rReader.Fail("the roll lists itself among the rolls above it");
-      return rReader.Fail("the rolls lie above one another in a circle (" + circle +
-                          ", each listing the next in HigherClothes); no order of presses could layer them");
+      if (above == top.roll) {
+        if (above == &rRoll) return rReader.Fail("the roll lists itself among the rolls above it");
+        return rReader.Fail("leads to '" + above->Owner().Path() + "', which lists itself among the rolls above it");
+      }
+      const std::string why = "lie above one another in a circle (" + circle +
+                              ", each listing the next in HigherClothes); no order of presses could layer them";
+      return rReader.Fail(above == &rRoll ? "the rolls " + why : "leads to rolls that " + why);
     }
-    if (std::find(seen.begin(), seen.end(), above) != seen.end()) continue;
-    seen.push_back(above);
+    onPath.emplace(above, path.size());
     path.push_back({above, 0});
   }
   return true;
@@ -124,14 +135,16 @@ void RegisterClothGameplay() {
   auto mesh = eng::RegisterComponent<ClothMeshCreate>("ClothMeshCreate");
   CheckedField<ClothMeshCreate, int>(mesh, "length", &ClothMeshCreate::length, GridSide);
   CheckedField<ClothMeshCreate, int>(mesh, "width", &ClothMeshCreate::width, GridSide);
-  mesh.Check(SheetFits<ClothMeshCreate>);
+  mesh.Check([](const ClothMeshCreate& rSheet, const eng::Json& rEntry, eng::FieldReader& rReader, std::shared_ptr<void>&) {
+    return SheetFits(rSheet, rEntry, rReader);
+  });
 
   auto roll = eng::RegisterComponent<ClothRoll>("ClothRoll");
   CheckedField<ClothRoll, int>(roll, "length", &ClothRoll::length, GridSide);
   CheckedField<ClothRoll, int>(roll, "width", &ClothRoll::width, GridSide);
   roll.Field("HigherClothes", &ClothRoll::HigherClothes);
-  roll.Check([](const ClothRoll& rRoll, const eng::Json& rEntry, eng::FieldReader& rReader) {
-    return SheetFits(rRoll, rEntry, rReader) && NoCircleAbove(rRoll, rEntry, rReader);
+  roll.Check([](const ClothRoll& rRoll, const eng::Json& rEntry, eng::FieldReader& rReader, std::shared_ptr<void>& rMemo) {
+    return SheetFits(rRoll, rEntry, rReader) && NoCircleAbove(rRoll, rEntry, rReader, rMemo);
   });
 
   eng::RegisterComponent<PlayerController>("PlayerController")

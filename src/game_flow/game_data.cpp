@@ -68,11 +68,10 @@ int GameData::ReadBounded(const char* rKey, int rHighest, const char* rWhat, con
   const int saved = Read(rKey, 0);
   if (saved >= 0 && saved <= rHighest) return saved;
   const int value = std::clamp(saved, 0, rHighest);
-  {
-    ReportSaved(rKey, saved,std::string("GameData: the saved ") + rWhat + " '" + rKey + "' is " + std::to_string(saved) +
-                    (saved < 0 ? ", below 0" : ", above the highest " + std::string(rHighest == kMaxLevelCounter ? "counter " : "") + std::to_string(rHighest)) + " (a damaged save); " +
-                    rPlaying + " " + std::to_string(rKey == std::string_view(kGameLevel) ? value + 1 : value));
-  }
+  ReportSaved(rKey, saved,
+              std::string("GameData: the saved ") + rWhat + " '" + rKey + "' is " + std::to_string(saved) +
+                  (saved < 0 ? ", below 0" : ", above the highest " + std::string(rHighest == kMaxLevelCounter ? "counter " : "") + std::to_string(rHighest)) +
+                  " (a damaged save); " + rPlaying + " " + std::to_string(rKey == std::string_view(kGameLevel) ? value + 1 : value));
   return value;
 }
 

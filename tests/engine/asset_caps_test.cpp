@@ -137,7 +137,7 @@ class Bolt final : public eng::Component {
   eng::Ref<Bolt> nut;
 };
 
-bool CheckBolt(const Bolt& rBolt, const eng::Json& rEntry, eng::FieldReader& rReader) {
+bool CheckBolt(const Bolt& rBolt, const eng::Json& rEntry, eng::FieldReader& rReader, std::shared_ptr<void>&) {
   ++Bolt::sChecked;
   if (rBolt.min > rBolt.max) {
     auto at = rReader.Enter(rEntry.contains("max") ? "max" : "min");

@@ -170,9 +170,22 @@ std::vector<BrokenCase> Cases() {
        kLevel + "HigherClothesInACircleOfThree.json: " + kBand + "/HigherClothes/0: the rolls lie above one another in a circle "
                 "('Rolls/Band' -> 'Rolls/Stripes' -> 'Rolls/Fringe' -> 'Rolls/Band', each listing the next in HigherClothes); "
                 "no order of presses could layer them"},
+      {"HigherClothesLeadingIntoACircle", ELoad::RefusedScene,
+       [] {
+         std::string text = Level5(kStripesAbove, R"("length": 12, "width": 4, "HigherClothes": [{ "ref": "../Fringe" }])");
+         Replace(text, R"("length": 14, "width": 6, "HigherClothes": [])", R"("length": 14, "width": 6, "HigherClothes": [{ "ref": "../Stripes" }])");
+         return Scene("HigherClothesLeadingIntoACircle", text);
+       },
+       kLevel + "HigherClothesLeadingIntoACircle.json: " + kBand + "/HigherClothes/0: leads to rolls that lie above one another in a circle "
+                "('Rolls/Stripes' -> 'Rolls/Fringe' -> 'Rolls/Stripes', each listing the next in HigherClothes); "
+                "no order of presses could layer them"},
       {"RollAboveItself", ELoad::RefusedScene,
        [] { return Scene("RollAboveItself", Level5(kStripesAbove, R"("length": 12, "width": 4, "HigherClothes": [{ "ref": "../Stripes" }])")); },
-       kLevel + "RollAboveItself.json: /roots/2/children/1/override/0/HigherClothes/0: the roll lists itself among the rolls above it"},
+       // Band, written first, lists Stripes: the walk from Band is where the fault is met.
+       kLevel + "RollAboveItself.json: " + kBand + "/HigherClothes/0: leads to 'Rolls/Stripes', which lists itself among the rolls above it"},
+      {"FirstRollAboveItself", ELoad::RefusedScene,
+       [] { return Scene("FirstRollAboveItself", BandRoll(R"("length": 24, "width": 10, "HigherClothes": [{ "ref": "../Band" }])")); },
+       kLevel + "FirstRollAboveItself.json: " + kBand + "/HigherClothes/0: the roll lists itself among the rolls above it"},
       {"TemplatePlacesItself", ELoad::RefusedScene,
        [] {
          return Files{{"Broken/Loop.json", R"({ "name": "Loop", "children": [ { "template": "Broken/Loop" } ] })"},

@@ -46,7 +46,10 @@ struct FieldEntry {
 // of the document is read, so references resolve and what they reach holds its own fields. rEntry is
 // the component's entry in the document (or the override that changed it) and the reader stands
 // there: a problem fails the document with `return rReader.Fail(...)`, entering the key it is about.
-using ComponentCheck = std::function<bool(const void* rObject, const Json& rEntry, FieldReader& rReader)>;
+// rMemo is what the checks of one type keep between the components of one document (empty at the
+// first), so a check that walks other components can skip what an earlier one already walked.
+using ComponentCheck =
+    std::function<bool(const void* rObject, const Json& rEntry, FieldReader& rReader, std::shared_ptr<void>& rMemo)>;
 
 class FieldTable {
  public:
@@ -140,11 +143,10 @@ class FieldTableBuilder {
 
   // The whole-component check (see ComponentCheck); one per type, a later one replaces it. Components
   // only: records check themselves in a Custom field.
-  FieldTableBuilder& Check(std::function<bool(const T&, const Json& rEntry, FieldReader&)> rCheck) {
+  FieldTableBuilder& Check(std::function<bool(const T&, const Json& rEntry, FieldReader&, std::shared_ptr<void>& rMemo)> rCheck) {
     static_assert(std::is_same_v<Base, Component>, "only components have whole-component checks");
-    mTable->SetCheck([check = std::move(rCheck)](const void* rObject, const Json& rEntry, FieldReader& rReader) {
-      return check(Cast(rObject), rEntry, rReader);
-    });
+    mTable->SetCheck([check = std::move(rCheck)](const void* rObject, const Json& rEntry, FieldReader& rReader,
+                                                 std::shared_ptr<void>& rMemo) { return check(Cast(rObject), rEntry, rReader, rMemo); });
     return *this;
   }
 

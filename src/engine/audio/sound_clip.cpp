@@ -1,7 +1,6 @@
 #include "engine/audio/sound_clip.h"
 
-#include <fstream>
-#include <iterator>
+#include <vector>
 
 #include "engine/assets/resources_store.h"
 

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include <glm/gtx/matrix_decompose.hpp>
@@ -55,13 +53,11 @@ bool GateRead(std::vector<unsigned char>* rOut, std::string* rError, const std::
     if (rError != nullptr) *rError += "file '" + rFile + "' is refused: it lies outside the asset folder\n";
     return false;
   }
-  std::vector<uint8_t> bytes;
   std::string why;
-  if (!ReadAssetBytes(file, kMaxModelFileBytes, bytes, why)) {
+  if (!ReadAssetBytes(file, kMaxModelFileBytes, *rOut, why)) {
     if (rError != nullptr) *rError += "file '" + rFile + "': " + why + "\n";
     return false;
   }
-  rOut->assign(bytes.begin(), bytes.end());
   return true;
 }
 

@@ -4,8 +4,6 @@
 // as one block ("rect", "fill", "material") or checked from both sides ("border" and "sprite").
 #include "engine/ui/ui_fields.h"
 
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "engine/assets/resources_store.h"
