@@ -8,7 +8,9 @@
 // renderer, collider), which all start disabled. At first activation the roll reads the sheet,
 // checks it (at least length + 1 rows of width + 1 vertices) and shows it rolled by length - 1
 // segments; a sheet that fails the check is reported once, named, and the roll stays inert
-// (Problem() says why; the controller refuses the level).
+// (Problem() says why; the controller refuses the level). A document whose rolls lie above one another
+// in a circle (HigherClothes: a lists b, b lists a), or whose sheet has more vertices than the cloth
+// solver takes, is refused as it is read, at the place it is written.
 //
 // Timings (game time): a spread shows the counts length - 2 .. 0 one per 0.02 s, waits 0.1 s, then
 // simulates the flat sheet for 0.3 s before the mesh collider takes the settled shape and the

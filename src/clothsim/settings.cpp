@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <string>
 
+#include "clothsim/limits.h"
+
 namespace clothsim {
 namespace {
-
-constexpr int kMaxSubsteps = 64;
 
 bool Finite(const glm::vec3& rValue) {
   return std::isfinite(rValue.x) && std::isfinite(rValue.y) && std::isfinite(rValue.z);

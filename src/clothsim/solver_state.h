@@ -13,6 +13,7 @@
 #include <glm/vec3.hpp>
 
 #include "clothsim/body.h"
+#include "clothsim/limits.h"
 #include "clothsim/obstacle_shape.h"
 #include "clothsim/solver.h"
 
@@ -21,9 +22,7 @@ namespace clothsim {
 // Farther than this from the origin (metres) float positions are too coarse for millimetre contacts:
 // a float at 1 km has a step of 0.06 mm, and velocities are moves over a 2 ms substep.
 constexpr float kMaxCoordinate = 1.0e3f;
-// Sides and counts above these are not cloth sheets but mistakes, refused before they cost memory.
-constexpr int kMaxGridSide = 4096;
-constexpr int kMaxParticles = 1 << 18;
+// The largest sheet is in limits.h; an obstacle mesh with more indices than this is a mistake too.
 constexpr size_t kMaxObstacleIndices = size_t{3} << 20;
 
 struct ObstacleSlot {

@@ -323,7 +323,9 @@ void World::ExecuteSceneLoad() {
   const std::string name = mSceneSource->SceneName(index);
   auto built = mSceneSource->BuildScene(*this, name);
   if (!built) {
-    Log::Error("scene '" + name + "' failed to load; the current scene stays");
+    // The source has logged the one error line that says why (file, place, reason); this only tells
+    // what follows from it, so a broken scene costs one error, not two.
+    Log::Info("scene '" + name + "' failed to load; the current scene stays");
     return;
   }
   std::vector<SceneObject*> old;

@@ -10,13 +10,16 @@
 // The level counter, the money and the prize gauge always read within their ranges (0 to
 // kMaxLevelCounter, 0 to kMaxMoney, 0 to 100), so "day counter + 1", the level-table row and every sum
 // with the coins are defined whatever the save holds: a saved value outside (a damaged or edited save)
-// reads as the nearest end, with one error line per value; writes are kept in the ranges. A selected
-// skin that does not exist or is locked shows as skin 0 (the skin table's SelectedSkinLook).
+// reads as the nearest end, with one error line per value; writes are kept in the ranges. A saved
+// selected skin below 0 reads as skin 0; one that is locked or not in the skin table shows as skin 0
+// (the skin table's SelectedSkinLook); a setting or a skin flag holding neither 1 nor 0 reads as off
+// or locked. Each damaged value is one error line, said once per value and bound store.
 // The app binds the store once at start-up (Bind); before that every access logs an error and
 // reads answer their defaults. Main thread only.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace eng {
 class PrefsStore;
@@ -60,8 +63,14 @@ class GameData {
   // CurGameLevel modulo MaxGameLevel: the level-table row, and (plus one) the level scene.
   static int CurIndex();
 
+  // Logs rLine unless the same saved value of rKey was reported since the store was bound: the many
+  // reads of one session say a damaged value once.
+  static void ReportSaved(std::string_view rKey, int rSaved, const std::string& rLine);
+
  private:
   static int Read(const char* rKey, int rDefault);
+  // A 1 / 0 value (default rDefault when absent); anything else reads false with one error line.
+  static bool ReadFlag(const std::string& rKey, int rDefault, const char* rWhat, const char* rMeaning, const char* rOtherwise);
   // The saved value of rKey within 0..rHighest (default 0); outside, the nearest end and one error line.
   static int ReadBounded(const char* rKey, int rHighest, const char* rWhat, const char* rPlaying);
   static void Write(const char* rKey, int rValue);

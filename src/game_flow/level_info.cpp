@@ -15,6 +15,11 @@ namespace {
 std::shared_ptr<const AllLevelsInfo> sLoaded;
 bool sLoadTried = false;
 
+// The most rows a level table may have. The game plays MaxGameLevel of them in a loop; a few hundred
+// more leave room for levels to come, and every row loads its outfit's sprite when the table is read,
+// so a table of a million rows would stall the first shop visit for its sprites alone.
+constexpr size_t kMaxLevelRows = 1'000;
+
 // A row's sprite that cannot be loaded is this row's fault alone: one line at its place, and the
 // placeholder, so the other levels keep their outfits.
 bool ReadTargetSprite(LevelInfo& rRow, const eng::Json& rValue, eng::FieldReader& rReader) {
@@ -36,11 +41,19 @@ bool ReadTargetSprite(LevelInfo& rRow, const eng::Json& rValue, eng::FieldReader
   return true;
 }
 
+// The most rolls a level can ask to lie open: the work surface holds a few dozen pieces at most (the
+// game's garments have two to six); the level's own check holds a row to the rolls its scene has.
+constexpr int kMaxClothAmount = 100;
+
 bool ReadClothAmount(LevelInfo& rRow, const eng::Json& rValue, eng::FieldReader& rReader) {
   int amount = 0;
   if (!eng::FieldCodec<int>::Read(rValue, amount, rReader)) return false;
   // A level needs at least one spread roll to finish; zero would end it before the first press.
   if (amount < 1) return rReader.Fail("clothAmount must be 1 or more, got " + std::to_string(amount));
+  if (amount > kMaxClothAmount) {
+    return rReader.Fail("clothAmount " + std::to_string(amount) + " is more rolls than a level can hold (" +
+                        std::to_string(kMaxClothAmount) + ")");
+  }
   rRow.clothAmount = amount;
   return true;
 }
@@ -82,7 +95,11 @@ std::shared_ptr<const AllLevelsInfo> AllLevelsInfo::Read(eng::ResourcesStore& rS
   if (!root.contains("mInfos")) return fail("the level table needs the array \"mInfos\"");
   {
     auto scope = reader.Enter("mInfos");
-    if (!eng::FieldCodec<std::vector<LevelInfo>>::Read(root["mInfos"], result->mInfos, reader)) {
+    const eng::Json& rowsValue = root["mInfos"];
+    if (rowsValue.is_array() && rowsValue.size() > kMaxLevelRows) {
+      return fail(std::to_string(rowsValue.size()) + " rows, more than a level table may have (" + std::to_string(kMaxLevelRows) + ")");
+    }
+    if (!eng::FieldCodec<std::vector<LevelInfo>>::Read(rowsValue, result->mInfos, reader)) {
       eng::Log::Error(reader.Error()->Line());
       return nullptr;
     }

@@ -57,9 +57,17 @@ SkinTable SkinTable::Load() {
 std::optional<SkinLook> SelectedSkinLook() {
   const SkinTable table = SkinTable::Load();
   if (!table) return std::nullopt;
+  // Only an owned skin can be chosen (the store and the prize panel unlock before they select), so a
+  // saved choice of a skin that is not owned, or not in the table at all, is a damaged save.
   const int selected = GameData::CurSelectSkinIndex();
   const SkinAssetData* skin = table.data->Find(selected);
-  if (skin == nullptr || !GameData::IsUnlock(selected)) skin = table.data->Find(0);
+  const char* fault = skin == nullptr ? "a skin the skin table does not have" : !GameData::IsUnlock(selected) ? "a skin that is locked" : nullptr;
+  if (fault != nullptr) {
+    GameData::ReportSaved("CurSelectSkinIndex", selected,
+                          "GameData: the saved selected skin 'CurSelectSkinIndex' is " + std::to_string(selected) + ", " + fault +
+                              " (a damaged save); showing skin 0");
+    skin = table.data->Find(0);
+  }
   if (skin == nullptr) return std::nullopt;  // the loader refuses such a table; kept for safety
   return SkinLook{skin->index, skin->color, skin->material};
 }

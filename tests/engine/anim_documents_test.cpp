@@ -142,6 +142,31 @@ std::string OneState(const std::string& rState) { return R"({ "layers": [ { "sta
 
 std::string InlineClip(const std::string& rClip) { return OneState(R"({ "name": "A", "clip": )" + rClip + " }"); }
 
+// rCount keys of a scale curve, a frame apart.
+std::string ManyKeys(int rCount) {
+  std::string text;
+  for (int i = 0; i < rCount; ++i) text += (i == 0 ? "" : ",") + std::string("[") + std::to_string(i / 60.0) + ", 1, 1, 1]";
+  return text;
+}
+// rCount curves, each keying the scale of its own node.
+std::string ManyCurves(int rCount) {
+  std::string text;
+  for (int i = 0; i < rCount; ++i) {
+    text += (i == 0 ? "" : ",") + std::string(R"({ "path": "Node)") + std::to_string(i) + R"(", "property": "Scale", "keys": [[0, 1, 1, 1]] })";
+  }
+  return text;
+}
+std::string ManyStates(int rCount) {
+  std::string text;
+  for (int i = 0; i < rCount; ++i) text += (i == 0 ? "" : ",") + std::string(R"({ "name": "S)") + std::to_string(i) + R"(" })";
+  return text;
+}
+std::string ManyNames(int rCount) {
+  std::string text;
+  for (int i = 0; i < rCount; ++i) text += (i == 0 ? "\"P" : ", \"P") + std::to_string(i) + "\"";
+  return text;
+}
+
 class AnimDocumentErrors : public AnimDocuments, public ::testing::WithParamInterface<BadCase> {};
 
 TEST_P(AnimDocumentErrors, FailWithFilePointerAndReason) {
@@ -213,7 +238,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"BrokenControllerAsset", R"("Animators/Broken")",
                 kAt + ": cannot load 'Animators/Broken': assets/Animators/Broken.json: /layers/0/transitions/0/to: no state 'B' in this layer"},
         BadCase{"ClipAndSourceClipBoth", OneState(R"({ "name": "A", "sourceClip": "A", "clip": { "curves": [] } })"),
-                kAt + "/layers/0/states/0: a state plays either a clip or a source clip, not both"}),
+                kAt + "/layers/0/states/0: a state plays either a clip or a source clip, not both"},
+        // What a document may ask for: the readers compare curves and names pairwise, the animator
+        // walks states and transitions every frame.
+        BadCase{"CurveOfTenThousandAndOneKeys",
+                InlineClip(R"({ "curves": [ { "property": "Scale", "keys": [)" + ManyKeys(10'001) + "] } ] }"),
+                kClipAt + "/curves/0/keys: 10001 keys, more than a curve may hold (10000)"},
+        BadCase{"ClipOfOneThousandAndTwentyFiveCurves", InlineClip(R"({ "curves": [)" + ManyCurves(1'025) + "] }"),
+                kClipAt + "/curves: 1025 curves, more than a clip may hold (1024)"},
+        BadCase{"LayerOfTwoHundredAndFiftySevenStates", OneState(ManyStates(257)),
+                kAt + "/layers/0/states: 257 states, more than a controller's list may hold (256)"},
+        BadCase{"TwoHundredAndFiftySevenParameters", R"({ "parameters": [)" + ManyNames(257) + R"(], "layers": [] })",
+                kAt + "/parameters: 257 parameters, more than a controller may hold (256)"}),
     [](const auto& rInfo) { return std::string(rInfo.param.label); });
 
 TEST_F(AnimDocuments, AnAnimatorSpeedBelowZeroIsRefused) {

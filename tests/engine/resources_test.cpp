@@ -375,10 +375,11 @@ TEST_F(SceneDocumentTest, SceneLoadsBuildTheDocumentAndKeepPersistentObjects) {
   EXPECT_EQ(eng::Tracked::LiveCount(), liveBefore);
   EXPECT_EQ(world.FindObject("Half"), nullptr);
   EXPECT_EQ(Needle::sCreated, 2);
+  // One error line says why; the World adds what follows at the information level.
   EXPECT_EQ(Errors(), (std::vector<std::string>{
                           "assets/Scenes/Broken.json: /roots/1/components/0/partner: reference '/': a scene has no single root; "
-                          "start the path with a root's name",
-                          "scene 'Broken' failed to load; the current scene stays"}));
+                          "start the path with a root's name"}));
+  EXPECT_TRUE(log.Contains("scene 'Broken' failed to load; the current scene stays", eng::ELogLevel::Info));
 }
 
 TEST_F(AssetsTest, ProjectFilesAreChecked) {

@@ -146,7 +146,8 @@ TEST_F(WorldTest, SceneLoadKeepsPersistentObjectsAndReplacesTheRest) {
   Frame();
   EXPECT_NE(world.FindObject("Door"), nullptr);
   EXPECT_EQ(world.ActiveSceneName(), "HomeScene");
-  EXPECT_TRUE(log.Contains("scene 'Broken' failed to load; the current scene stays", eng::ELogLevel::Error));
+  // The source says why (its one error line); the World only tells what follows.
+  EXPECT_TRUE(log.Contains("scene 'Broken' failed to load; the current scene stays", eng::ELogLevel::Info));
 
   EXPECT_FALSE(world.LoadScene("31"));
   EXPECT_TRUE(log.Contains("cannot load scene '31': it is not in the build list", eng::ELogLevel::Error));

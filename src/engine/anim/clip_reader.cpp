@@ -79,6 +79,7 @@ bool ReadKey(const Json& rValue, EAnimProperty rProperty, float& rTime, glm::vec
 bool ReadKeys(const Json& rValue, AnimationCurve& rCurve, FieldReader& rReader) {
   if (!rValue.is_array()) return rReader.Fail("expected an array of keys, got " + std::string(JsonKindName(rValue)));
   if (rValue.empty()) return rReader.Fail("a curve needs at least one key");
+  if (!dockeys::WithinCap(rValue.size(), dockeys::kMaxCurveKeys, "keys", "a curve", rReader)) return false;
   rCurve.times.clear();
   rCurve.values.clear();
   rCurve.times.reserve(rValue.size());
@@ -141,6 +142,7 @@ bool ReadClip(const Json& rValue, AnimationClip& rClip, FieldReader& rReader) {
   if (found[3] != nullptr) {
     auto scope = rReader.Enter("curves");
     if (!found[3]->is_array()) return rReader.Fail("expected an array of curves, got " + std::string(JsonKindName(*found[3])));
+    if (!dockeys::WithinCap(found[3]->size(), dockeys::kMaxClipCurves, "curves", "a clip", rReader)) return false;
     clip.curves.resize(found[3]->size());
     for (size_t i = 0; i < clip.curves.size(); ++i) {
       auto at = rReader.Enter(i);

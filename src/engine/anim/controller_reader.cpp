@@ -21,6 +21,10 @@ bool ReadFloatAt(const Json* rValue, std::string_view rKey, float& rOut, FieldRe
 }
 
 bool ReadParameters(const Json& rValue, std::vector<AnimatorParameter>& rOut, FieldReader& rReader) {
+  if ((rValue.is_object() || rValue.is_array()) &&
+      !dockeys::WithinCap(rValue.size(), dockeys::kMaxControllerEntries, "parameters", "a controller", rReader)) {
+    return false;
+  }
   if (rValue.is_object()) {
     for (const auto& [name, value] : rValue.items()) {
       auto scope = rReader.Enter(name);
@@ -115,6 +119,7 @@ bool ReadList(const Json* rValue, std::string_view rKey, std::vector<T>& rOut, F
   if (rValue == nullptr) return true;
   auto scope = rReader.Enter(rKey);
   if (!rValue->is_array()) return rReader.Fail("expected an array, got " + std::string(JsonKindName(*rValue)));
+  if (!dockeys::WithinCap(rValue->size(), dockeys::kMaxControllerEntries, rKey, "a controller's list", rReader)) return false;
   rOut.resize(rValue->size());
   for (size_t i = 0; i < rOut.size(); ++i) {
     auto at = rReader.Enter(i);

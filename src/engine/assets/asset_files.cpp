@@ -88,6 +88,11 @@ std::optional<Json> ParseFile(const fs::path& rFile, FieldReader& rReader) {
     rReader.FailAt("", "cannot be opened");
     return std::nullopt;
   }
+  if (size > kMaxDocumentBytes) {
+    rReader.FailAt("", "the document is " + std::to_string(size) + " bytes, more than a document may be (" +
+                           std::to_string(kMaxDocumentBytes) + ")");
+    return std::nullopt;
+  }
   std::string text(static_cast<size_t>(size), '\0');
   stream.read(text.data(), static_cast<std::streamsize>(size));
   if (stream.gcount() != static_cast<std::streamsize>(size)) {

@@ -27,6 +27,7 @@ class DocumentBuilder {
   bool binary(Json::binary_t& rValue) { return Put(std::move(rValue)) != nullptr; }
 
   bool start_object(std::size_t) {
+    if (TooDeep()) return false;
     mOpen.push_back({Put(Json::value_t::object), nullptr});
     return true;
   }
@@ -47,6 +48,7 @@ class DocumentBuilder {
     return true;
   }
   bool start_array(std::size_t) {
+    if (TooDeep()) return false;
     mOpen.push_back({Put(Json::value_t::array), nullptr});
     return true;
   }
@@ -63,6 +65,8 @@ class DocumentBuilder {
 
   // After a failed parse: the duplicate key's pointer and name, or the parser's message.
   const std::optional<std::string>& Duplicate() const { return mDuplicate; }
+  // After a failed parse: the pointer of the value that opened one level too many.
+  const std::optional<std::string>& Deep() const { return mDeep; }
   const std::string& DuplicateKey() const { return mDuplicateKey; }
   size_t ErrorByte() const { return mErrorByte; }
   const std::string& ErrorText() const { return mErrorText; }
@@ -93,6 +97,30 @@ class DocumentBuilder {
     return mSlot;
   }
 
+  // A new array or object would nest past the bound: keep where, and stop the parse.
+  bool TooDeep() {
+    if (mOpen.size() < kMaxDocumentNesting) return false;
+    mDeep = PointerToNext();
+    return true;
+  }
+
+  // The JSON pointer of the value about to be placed in the innermost open container.
+  std::string PointerToNext() const {
+    std::string pointer;
+    for (size_t i = 0; i < mOpen.size(); ++i) {
+      const Open& open = mOpen[i];
+      pointer += '/';
+      if (open.value->is_array()) {
+        // An outer array is filling its last element; the innermost one is about to add one.
+        const size_t filled = open.value->size();
+        pointer += std::to_string(i + 1 == mOpen.size() ? filled : filled - 1);
+      } else {
+        pointer += EscapePointerToken(*open.key);
+      }
+    }
+    return pointer;
+  }
+
   // The JSON pointer of rKey inside the innermost open object.
   std::string PointerTo(const std::string& rKey) const {
     std::string pointer;
@@ -115,6 +143,7 @@ class DocumentBuilder {
   Json* mSlot = nullptr;
   std::optional<std::string> mDuplicate;
   std::string mDuplicateKey;
+  std::optional<std::string> mDeep;
   size_t mErrorByte = 0;
   std::string mErrorText;
 };
@@ -132,6 +161,11 @@ std::optional<Json> ParseText(const std::string& rText, FieldReader& rReader) {
     return std::nullopt;
   }
   if (parsed) return document;
+  if (builder.Deep()) {
+    rReader.FailAt(*builder.Deep(), "arrays and objects nest deeper than " + std::to_string(kMaxDocumentNesting) +
+                                        " levels here; no document of the game needs that many");
+    return std::nullopt;
+  }
   if (builder.Duplicate()) {
     rReader.FailAt(*builder.Duplicate(), "the key " + Quoted(builder.DuplicateKey()) +
                                              " is written twice in one object; write each key once");

@@ -41,6 +41,16 @@ struct FieldEntry {
   std::function<void(const void* rFrom, void* rTo, const CloneMap& rMap)> copy;
 };
 
+// A check of a whole component, for rules that span its fields or reach other components (a sheet's
+// two sides together, rolls that must not lie above one another in a circle). It runs once every field
+// of the document is read, so references resolve and what they reach holds its own fields. rEntry is
+// the component's entry in the document (or the override that changed it) and the reader stands
+// there: a problem fails the document with `return rReader.Fail(...)`, entering the key it is about.
+// rMemo is what the checks of one type keep between the components of one document (empty at the
+// first), so a check that walks other components can skip what an earlier one already walked.
+using ComponentCheck =
+    std::function<bool(const void* rObject, const Json& rEntry, FieldReader& rReader, std::shared_ptr<void>& rMemo)>;
+
 class FieldTable {
  public:
   const FieldEntry* Find(std::string_view rName) const;
@@ -59,8 +69,13 @@ class FieldTable {
                  FieldReader& rReader) const;
   void CopyAll(const void* rFrom, void* rTo, const CloneMap& rMap) const;
 
+  void SetCheck(ComponentCheck rCheck) { mCheck = std::move(rCheck); }
+  // Empty when the type has none.
+  const ComponentCheck& Check() const { return mCheck; }
+
  private:
   std::vector<FieldEntry> mEntries;
+  ComponentCheck mCheck;
 };
 
 // Adds fields of T to a table. Base is the static type of the untyped pointer the entries receive:
@@ -123,6 +138,15 @@ class FieldTableBuilder {
   // The field added last must be present in every document (a level table's counts, say).
   FieldTableBuilder& Required() {
     mTable->MarkLastRequired();
+    return *this;
+  }
+
+  // The whole-component check (see ComponentCheck); one per type, a later one replaces it. Components
+  // only: records check themselves in a Custom field.
+  FieldTableBuilder& Check(std::function<bool(const T&, const Json& rEntry, FieldReader&, std::shared_ptr<void>& rMemo)> rCheck) {
+    static_assert(std::is_same_v<Base, Component>, "only components have whole-component checks");
+    mTable->SetCheck([check = std::move(rCheck)](const void* rObject, const Json& rEntry, FieldReader& rReader,
+                                                 std::shared_ptr<void>& rMemo) { return check(Cast(rObject), rEntry, rReader, rMemo); });
     return *this;
   }
 

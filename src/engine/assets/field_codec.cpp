@@ -91,7 +91,12 @@ bool ReadInteger(const Json& rValue, long long rMin, long long rMax, long long& 
 
 bool ReadString(const Json& rValue, std::string& rOut, FieldReader& rReader) {
   if (!rValue.is_string()) return rReader.Fail("expected a string" + Got(rValue));
-  rOut = rValue.get<std::string>();
+  const auto& text = rValue.get_ref<const std::string&>();
+  if (text.size() > kMaxFieldStringBytes) {
+    return rReader.Fail("a string of " + std::to_string(text.size()) + " bytes, longer than a field may hold (" +
+                        std::to_string(kMaxFieldStringBytes) + ")");
+  }
+  rOut = text;
   return true;
 }
 

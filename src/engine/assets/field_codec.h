@@ -45,6 +45,14 @@ using TemplateRef = std::shared_ptr<const Template>;
 // A counted handle to a loaded data table.
 using TableRef = std::shared_ptr<const DataTable>;
 
+// The longest string a field holds (bytes). The game's longest caption is a few dozen characters and
+// its names and paths are shorter; a text is laid out glyph by glyph each time it changes, so a
+// megabyte of it in one label would stall every frame that shows it.
+constexpr size_t kMaxFieldStringBytes = 64 * 1024;
+// The most elements a list field holds. The game's longest lists (a level's rolls, the skins, the
+// level table) have a few dozen; every element is read, kept and copied with each instance.
+constexpr size_t kMaxFieldListElements = 64 * 1024;
+
 // --- the non-template parts (field_codec.cpp, component_registry.cpp) ---
 namespace codec {
 bool ReadBool(const Json& rValue, bool& rOut, FieldReader& rReader);
@@ -165,6 +173,10 @@ struct VectorCodec {
   template <class E>
   static bool Read(const Json& rValue, std::vector<E>& rOut, FieldReader& rReader) {
     if (!rValue.is_array()) return rReader.Fail("expected an array, got " + std::string(JsonKindName(rValue)));
+    if (rValue.size() > kMaxFieldListElements) {
+      return rReader.Fail("a list of " + std::to_string(rValue.size()) + " elements, more than a field may hold (" +
+                          std::to_string(kMaxFieldListElements) + ")");
+    }
     std::vector<E> values;
     values.reserve(rValue.size());
     for (size_t i = 0; i < rValue.size(); ++i) {

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <filesystem>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -83,6 +84,11 @@ struct AssetSource {
   std::string displayName;
   ResourcesStore* store = nullptr;  // the loading store, for assets made of other assets (a material's texture)
 };
+
+// Reads the whole of an asset's file for its loader, refusing a file larger than rMaxBytes from its
+// size before reading any of it (each kind says its own bound where it is defined). False with the
+// reason in rError.
+bool ReadAssetBytes(const std::filesystem::path& rFile, uint64_t rMaxBytes, std::vector<uint8_t>& rOut, std::string& rError);
 
 // Loads one asset of a kind; on failure returns nullptr with the reason in rError.
 template <class T>

@@ -1,4 +1,5 @@
 // The resources store's asset kinds (sprites and the like) and the field codecs that load assets.
+#include <fstream>
 #include <system_error>
 
 #include "engine/assets/asset_files.h"
@@ -21,6 +22,27 @@ std::unordered_map<std::type_index, AssetKind>& Kinds() {
 }
 
 }  // namespace
+
+bool ReadAssetBytes(const fs::path& rFile, uint64_t rMaxBytes, std::vector<uint8_t>& rOut, std::string& rError) {
+  std::error_code error;
+  const uintmax_t size = fs::file_size(rFile, error);
+  std::ifstream stream(rFile, std::ios::binary);
+  if (error || !stream) {
+    rError = "cannot be opened";
+    return false;
+  }
+  if (size > rMaxBytes) {
+    rError = "the file is " + std::to_string(size) + " bytes, more than a file of its kind may be (" + std::to_string(rMaxBytes) + ")";
+    return false;
+  }
+  rOut.resize(static_cast<size_t>(size));
+  stream.read(reinterpret_cast<char*>(rOut.data()), static_cast<std::streamsize>(size));
+  if (stream.gcount() != static_cast<std::streamsize>(size)) {
+    rError = "cannot be read";
+    return false;
+  }
+  return true;
+}
 
 namespace assetkinds {
 void Add(std::type_index rKind, std::string_view rName, std::string_view rExtension, AnyLoader rLoader) {

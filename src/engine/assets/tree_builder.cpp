@@ -1,7 +1,9 @@
 // The plain objects of a document and the field pass (template instances: tree_builder_instances.cpp).
 #include "engine/assets/tree_builder.h"
 
+#include <memory>
 #include <string_view>
+#include <unordered_map>
 
 #include "engine/assets/component_registry.h"
 #include "engine/scene_object.h"
@@ -69,8 +71,26 @@ bool TreeBuilder::ReadFields() {
                                          : fields.ReadAll(target, *pending.value, owner, "type", mReader);
     if (!read) return false;
   }
+  if (!RunChecks()) return false;
   mReader.SetBase(nullptr);
   mReader.SetPointerTokens(outside);
+  return true;
+}
+
+bool TreeBuilder::RunChecks() {
+  // A component changed by several entries (its own, then overrides) is checked once, at the last
+  // one, when it holds everything this document gives it.
+  std::unordered_map<const Component*, size_t> last;
+  for (size_t i = 0; i < mPending.size(); ++i) last[mPending[i].component] = i;
+  std::unordered_map<const ComponentType*, std::shared_ptr<void>> memos;
+  for (size_t i = 0; i < mPending.size(); ++i) {
+    const Pending& pending = mPending[i];
+    const ComponentCheck& check = pending.type->Fields().Check();
+    if (!check || last[pending.component] != i) continue;
+    mReader.SetPointerTokens(pending.pointer);
+    mReader.SetBase(&pending.component->Owner());
+    if (!check(static_cast<const void*>(pending.component), *pending.value, mReader, memos[pending.type])) return false;
+  }
   return true;
 }
 

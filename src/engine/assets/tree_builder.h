@@ -35,7 +35,7 @@ class TreeBuilder {
   // Pass one for the object entry rValue at depth rDepth (a document root is at depth 1): a plain
   // object or a template instance.
   std::unique_ptr<SceneObject> BuildObject(const Json& rValue, int rDepth = 1);
-  // Pass two, once the reader knows the document's roots.
+  // Pass two, once the reader knows the document's roots; then the whole-component checks.
   bool ReadFields();
   // The templates the document placed, each once.
   std::vector<TemplateRef> TakePlaced() { return std::move(mPlaced); }
@@ -49,6 +49,9 @@ class TreeBuilder {
     std::vector<std::string> pointer;
     bool isOverride;
   };
+
+  // The registered whole-component checks of the components this document wrote.
+  bool RunChecks();
 
   // --- plain objects (tree_builder.cpp) ---
   bool CheckObjectKeys(const Json& rValue);

@@ -1,7 +1,6 @@
 #include "engine/audio/sound_clip.h"
 
-#include <fstream>
-#include <iterator>
+#include <vector>
 
 #include "engine/assets/resources_store.h"
 
@@ -38,12 +37,8 @@ std::string CheckFormat(const Format& rFormat) {
 }
 
 std::shared_ptr<const SoundClip> LoadSoundAsset(const AssetSource& rSource, std::string& rError) {
-  std::ifstream stream(rSource.file, std::ios::binary);
-  if (!stream) {
-    rError = "cannot be opened";
-    return nullptr;
-  }
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes;
+  if (!ReadAssetBytes(rSource.file, kMaxSoundFileBytes, bytes, rError)) return nullptr;
   return DecodeWav(bytes, rSource.path, rError);
 }
 

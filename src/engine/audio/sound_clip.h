@@ -38,6 +38,8 @@ class SoundClip {
 // The longest clip the game loads: ten minutes of stereo at 48 kHz (115 MB of samples) is far more
 // than any effect or loop needs, and a header claiming more is a damaged or hostile file.
 constexpr uint32_t kMaxSoundDataBytes = 10u * 60u * 48000u * 2u * 2u;
+// The largest WAV file read: the samples and a megabyte for the header and any other chunks.
+constexpr uint64_t kMaxSoundFileBytes = uint64_t{kMaxSoundDataBytes} + (uint64_t{1} << 20);
 
 // Decodes WAV bytes into a clip named rPath. On failure: nullptr, and rError holds the reason.
 std::shared_ptr<SoundClip> DecodeWav(std::span<const uint8_t> rBytes, std::string rPath, std::string& rError);

@@ -44,8 +44,10 @@ Problem FiniteVector(const glm::vec3& rValue) {
   if (!std::isfinite(rValue.x) || !std::isfinite(rValue.y) || !std::isfinite(rValue.z)) return std::string("must be finite numbers");
   return std::nullopt;
 }
+// The solver's own bound (clothsim/limits.h): a document that asks for more would load and then have
+// its settings refused when the level starts.
 Problem Substeps(const int& rValue) {
-  constexpr int kMaxSubsteps = 100;
+  constexpr int kMaxSubsteps = clothsim::kMaxSubsteps;
   if (rValue < 1 || rValue > kMaxSubsteps) return "must be from 1 to " + std::to_string(kMaxSubsteps) + ", got " + std::to_string(rValue);
   return std::nullopt;
 }

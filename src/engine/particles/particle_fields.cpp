@@ -15,6 +15,15 @@ namespace {
 
 using Problem = std::optional<std::string>;
 
+// What one particle system may ask for beyond its particle count (kMaxParticlesLimit):
+// Births a second: the emitter walks each birth of a frame in turn, so the rate bounds its work; a
+// million a second is ten times what the fullest system can hold, and keeps a frame's count far below
+// where a float stops counting one by one (2^24).
+constexpr float kMaxRate = 1.0e6f;
+// Bursts are looked through every frame, and curve keys for every particle every frame.
+constexpr size_t kMaxBursts = 1'000;
+constexpr size_t kMaxCurveKeys = 256;
+
 std::string Number(float rValue) {
   char text[32];
   std::snprintf(text, sizeof text, "%g", static_cast<double>(rValue));
@@ -84,6 +93,9 @@ template <class TKey, class TValue>
 bool ReadKeys(const Json& rValue, std::vector<TKey>& rOut, FieldReader& rReader, const char* rValueName,
               bool (*rReadValue)(const Json&, TValue&, FieldReader&), TValue TKey::*rField) {
   if (!rValue.is_array()) return rReader.Fail("expected an array of [age, " + std::string(rValueName) + "] keys, got " + std::string(JsonKindName(rValue)));
+  if (rValue.size() > kMaxCurveKeys) {
+    return rReader.Fail(std::to_string(rValue.size()) + " keys, more than a particle curve may hold (" + std::to_string(kMaxCurveKeys) + ")");
+  }
   std::vector<TKey> keys;
   for (size_t i = 0; i < rValue.size(); ++i) {
     auto scope = rReader.Enter(i);
@@ -108,6 +120,9 @@ bool ReadKeys(const Json& rValue, std::vector<TKey>& rOut, FieldReader& rReader,
 
 bool ReadBursts(ParticleSystem& rSystem, const Json& rValue, FieldReader& rReader) {
   if (!rValue.is_array()) return rReader.Fail("expected an array of bursts {\"time\": seconds, \"count\": n}, got " + std::string(JsonKindName(rValue)));
+  if (rValue.size() > kMaxBursts) {
+    return rReader.Fail(std::to_string(rValue.size()) + " bursts, more than a particle system may hold (" + std::to_string(kMaxBursts) + ")");
+  }
   std::vector<ParticleBurst> bursts;
   for (size_t i = 0; i < rValue.size(); ++i) {
     auto scope = rReader.Enter(i);
@@ -158,7 +173,11 @@ void RegisterParticleComponents() {
         return true;
       },
       [](const ParticleSystem& rFrom, ParticleSystem& rTo, const CloneMap&) { rTo.SetMaxParticles(rFrom.MaxParticles()); });
-  CheckedField<float>(system, "rate", &ParticleSystem::rate, NotNegative);
+  CheckedField<float>(system, "rate", &ParticleSystem::rate, [](const float& rValue) -> Problem {
+    if (rValue < 0.0f) return "must be 0 or more, got " + Number(rValue);
+    if (rValue > kMaxRate) return "must be at most " + Number(kMaxRate) + " births a second, got " + Number(rValue);
+    return std::nullopt;
+  });
   system.Custom("bursts", ReadBursts, [](const ParticleSystem& rFrom, ParticleSystem& rTo, const CloneMap&) { rTo.bursts = rFrom.bursts; });
   RangeField(system, "lifetime", &ParticleSystem::lifetime, [](float rMin) -> Problem {
     if (!(rMin > 0.0f)) return "a lifetime must be more than 0 seconds, got " + Number(rMin);

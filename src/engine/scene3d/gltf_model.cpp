@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include <glm/gtx/matrix_decompose.hpp>
@@ -55,12 +53,11 @@ bool GateRead(std::vector<unsigned char>* rOut, std::string* rError, const std::
     if (rError != nullptr) *rError += "file '" + rFile + "' is refused: it lies outside the asset folder\n";
     return false;
   }
-  std::ifstream stream(file, std::ios::binary);
-  if (!stream) {
-    if (rError != nullptr) *rError += "file '" + rFile + "' cannot be opened\n";
+  std::string why;
+  if (!ReadAssetBytes(file, kMaxModelFileBytes, *rOut, why)) {
+    if (rError != nullptr) *rError += "file '" + rFile + "': " + why + "\n";
     return false;
   }
-  rOut->assign(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
   return true;
 }
 
@@ -575,12 +572,8 @@ void RegisterModelAssets() {
       rError = "a model's resources path ends in .gltf or .glb";
       return nullptr;
     }
-    std::ifstream stream(rSource.file, std::ios::binary);
-    if (!stream) {
-      rError = "cannot be opened";
-      return nullptr;
-    }
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes;
+    if (!ReadAssetBytes(rSource.file, kMaxModelFileBytes, bytes, rError)) return nullptr;
     return GltfModel::Read(bytes, path, rSource.store, rError);
   });
 }

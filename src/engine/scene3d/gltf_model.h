@@ -15,6 +15,7 @@
 // animator says so. A model is immutable once loaded, except its materials, which are shared.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -33,6 +34,10 @@ namespace eng {
 class ResourcesStore;
 class SceneObject;
 class World;
+
+// The largest model file read, and the largest buffer file it names: a million triangles of
+// positions, normals, uvs and indices is about 60 MB, far past any model a phone game draws.
+constexpr uint64_t kMaxModelFileBytes = uint64_t{64} << 20;
 
 class GltfModel {
  public:

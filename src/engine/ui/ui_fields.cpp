@@ -4,8 +4,6 @@
 // as one block ("rect", "fill", "material") or checked from both sides ("border" and "sprite").
 #include "engine/ui/ui_fields.h"
 
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "engine/assets/resources_store.h"
@@ -40,12 +38,8 @@ void RegisterEnums() {
 }
 
 std::shared_ptr<const Sprite> LoadSpriteAsset(const AssetSource& rSource, std::string& rError) {
-  std::ifstream stream(rSource.file, std::ios::binary);
-  if (!stream) {
-    rError = "cannot be opened";
-    return nullptr;
-  }
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes;
+  if (!ReadAssetBytes(rSource.file, kMaxSpriteFileBytes, bytes, rError)) return nullptr;
   std::shared_ptr<Sprite> sprite = DecodeSpritePng(bytes, rSource.path, rError);
   if (sprite == nullptr || !ReadSpriteSlicing(rSource, *sprite, rError)) return nullptr;
   return sprite;

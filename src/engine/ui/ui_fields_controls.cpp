@@ -16,6 +16,10 @@ void RegisterText() {
   Checked<UiText, int>(
       text, "size", [](const UiText& rText) { return rText.FontSize(); },
       [](const UiText&, int rSize) -> Problem {
+        // Each size on screen gets its own glyph atlas; a glyph taller than half the 1920 reference
+        // height is no caption, and past the atlas it could not be drawn at all.
+        constexpr int kMaxFontSize = 1000;
+        if (rSize > kMaxFontSize) return "font size " + std::to_string(rSize) + " must be at most " + std::to_string(kMaxFontSize);
         if (rSize >= 1) return std::nullopt;
         return "font size " + std::to_string(rSize) + " must be at least 1";
       },

@@ -50,6 +50,9 @@ class Sprite {
 // The largest width or height a sprite may have: 4096 x 4096 RGBA is 64 MB, more than any of the
 // game's images needs and what every GPU it runs on can hold as one texture.
 constexpr int kMaxSpriteSide = 4096;
+// The largest PNG file read: the largest sprite holds 64 MB of pixels before compression, and a PNG
+// compresses; a larger file carries something other than the picture.
+constexpr uint64_t kMaxSpriteFileBytes = uint64_t{64} << 20;
 
 // Decodes PNG bytes into a sprite named rPath. On failure: nullptr, and rError holds the reason. A
 // PNG whose header says it is wider or taller than kMaxSpriteSide is refused before it is decoded.

@@ -1,7 +1,11 @@
 // The one place that compiles the PNG decoder. STB_IMAGE_STATIC keeps its functions private to this
 // file, so another module that also compiles it cannot clash with us at link time.
+#include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <iterator>
 #include <string>
+#include <string_view>
 
 #include "engine/ui/ui_sprite.h"
 
@@ -19,7 +23,30 @@ namespace {
 std::string Unreadable() {
   const char* reason = stbi_failure_reason();
   if (reason == nullptr || *reason == '\0') return "not a readable PNG (a chunk is missing or damaged)";
+  // The decoder's shortest words, said the way the other reasons are.
+  if (std::string_view(reason) == "outofdata") return "not a readable PNG (the file ends before its pixels do)";
   return std::string("not a readable PNG (") + reason + ")";
+}
+
+uint32_t BigEndian32(std::span<const uint8_t> rBytes, size_t rAt) {
+  return uint32_t{rBytes[rAt]} << 24 | uint32_t{rBytes[rAt + 1]} << 16 | uint32_t{rBytes[rAt + 2]} << 8 | uint32_t{rBytes[rAt + 3]};
+}
+
+// The size a PNG's header states (the signature, then the IHDR chunk with width and height first),
+// read before the decoder sees the file: the decoder refuses huge sizes itself, but only as "too
+// large", without the size. False when the file does not start like a PNG.
+bool StatedSize(std::span<const uint8_t> rBytes, uint32_t& rWidth, uint32_t& rHeight) {
+  static constexpr uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (rBytes.size() < 24 || !std::equal(std::begin(kSignature), std::end(kSignature), rBytes.begin())) return false;
+  if (rBytes[12] != 'I' || rBytes[13] != 'H' || rBytes[14] != 'D' || rBytes[15] != 'R') return false;
+  rWidth = BigEndian32(rBytes, 16);
+  rHeight = BigEndian32(rBytes, 20);
+  return true;
+}
+
+std::string TooLarge(uint64_t rWidth, uint64_t rHeight) {
+  return "the image is " + std::to_string(rWidth) + "x" + std::to_string(rHeight) + " pixels; a sprite is at most " +
+         std::to_string(kMaxSpriteSide) + " on a side";
 }
 
 }  // namespace
@@ -31,6 +58,13 @@ std::shared_ptr<Sprite> DecodeSpritePng(std::span<const uint8_t> rBytes, std::st
   }
   if (rBytes.size() > static_cast<size_t>(INT_MAX)) {
     rError = "the file is too large";
+    return nullptr;
+  }
+  uint32_t statedWidth = 0;
+  uint32_t statedHeight = 0;
+  if (StatedSize(rBytes, statedWidth, statedHeight) &&
+      (statedWidth > static_cast<uint32_t>(kMaxSpriteSide) || statedHeight > static_cast<uint32_t>(kMaxSpriteSide))) {
+    rError = TooLarge(statedWidth, statedHeight);
     return nullptr;
   }
   int width = 0;
@@ -46,8 +80,7 @@ std::shared_ptr<Sprite> DecodeSpritePng(std::span<const uint8_t> rBytes, std::st
     return nullptr;
   }
   if (width > kMaxSpriteSide || height > kMaxSpriteSide) {
-    rError = "the image is " + std::to_string(width) + "x" + std::to_string(height) + " pixels; a sprite is at most " +
-             std::to_string(kMaxSpriteSide) + " on a side";
+    rError = TooLarge(static_cast<uint64_t>(width), static_cast<uint64_t>(height));
     return nullptr;
   }
   stbi_uc* decoded = stbi_load_from_memory(rBytes.data(), static_cast<int>(rBytes.size()), &width, &height, &channels, 4);
