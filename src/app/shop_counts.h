@@ -13,10 +13,8 @@
 
 #include <memory>
 #include <optional>
-#include <string>
 
 #include <nlohmann/json.hpp>
-
 
 namespace eng {
 class ResourcesStore;
