@@ -89,7 +89,7 @@ bool Build(GameContext& rContext) {
     // A bare headless run: quit a little while after the shop scene is up (a window stays until closed).
     BareRunWatch& watch = world.Systems().Ensure<BareRunWatch>(rContext.control);
     world.AddSceneLoadedListener([&watch, &world](const std::string& rScene) {
-      if (rScene == "HomeScene" && watch.shopSince < 0.0) watch.shopSince = world.GetTime().time;
+      if (rScene == kShopSceneName && watch.shopSince < 0.0) watch.shopSince = world.GetTime().time;
     });
   }
   return true;

@@ -1,6 +1,7 @@
-// The shop's count line of the trace: each time the player is back in the shop, `shop {...}` says
-// which save is playing and what the game holds alive at that moment, so a long run (the soak
-// script, the tests) can check that a thousand returns leave the same World behind as the first:
+// The shop's count line of the trace: each time the player is back in the shop (and once as the game
+// starts there), `shop {...}` says which save is playing and what the game holds alive at that
+// moment, so a long run (the soak script, the tests) can check that a thousand returns leave the same
+// World behind as the first:
 //   level, coins      the saved level counter and coins as the shop reads them;
 //   objects, components, tweens, tween_records, sequences
 //                     read from the World (eng::CountLive);
