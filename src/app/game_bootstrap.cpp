@@ -2,10 +2,12 @@
 
 #include "app/autoplay.h"
 #include "app/component_types.h"
+#include "app/shop_counts.h"
 
 #include <memory>
 #include <string>
 
+#include "engine/assets/resources_store.h"
 #include "engine/log.h"
 #include "engine/world.h"
 #include "game_flow/game_data.h"
@@ -74,17 +76,20 @@ bool Build(GameContext& rContext) {
   // What the player's save holds each time the shop opens: the one line that shows a run (a page in
   // a browser above all, which has no summary at its end) which progress it is playing.
   world.AddSceneLoadedListener([](const std::string& rScene) {
-    if (rScene == "HomeScene") {
+    if (rScene == kShopSceneName) {
       eng::Log::Info("shop: day " + std::to_string(GameData::CurGameLevel() + 1) + ", coins " +
                      std::to_string(GameData::PlayerMoney()));
     }
   });
 
+  // The counts a long run compares at every return to the shop (the store is the services' own).
+  ReportShopCounts(world, std::shared_ptr<const eng::ResourcesStore>(services, &services->Resources()));
+
   if (rContext.options.headless && !rContext.options.script && !rContext.options.autoplay) {
     // A bare headless run: quit a little while after the shop scene is up (a window stays until closed).
     BareRunWatch& watch = world.Systems().Ensure<BareRunWatch>(rContext.control);
     world.AddSceneLoadedListener([&watch, &world](const std::string& rScene) {
-      if (rScene == "HomeScene" && watch.shopSince < 0.0) watch.shopSince = world.GetTime().time;
+      if (rScene == kShopSceneName && watch.shopSince < 0.0) watch.shopSince = world.GetTime().time;
     });
   }
   return true;

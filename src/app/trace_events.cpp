@@ -7,7 +7,7 @@ namespace {
 
 using F = ETraceField;
 
-constexpr std::array<TraceEventKind, 12> kEvents = {{
+constexpr std::array<TraceEventKind, 13> kEvents = {{
     {"scene_loaded", {{{"scene", F::Text}}}, 1},
     {"status", {{{"status", F::Text}}}, 1},
     {"view_opened", {{{"table", F::Text}}}, 1},
@@ -20,6 +20,11 @@ constexpr std::array<TraceEventKind, 12> kEvents = {{
     {"log", {{{"level", F::Text}, {"message", F::Text}}}, 2},
     {"screenshot", {{{"file", F::Text}}}, 1},
     {"sound", {{{"name", F::Text}, {"music", F::Bool}}}, 2},
+    {"shop",
+     {{{"level", F::Number}, {"coins", F::Number}, {"objects", F::Number}, {"components", F::Number},
+       {"tweens", F::Number}, {"tween_records", F::Number}, {"sequences", F::Number}, {"resources", F::Number},
+       {"parsed", F::Number}, {"rss_kb", F::Number}}},
+     10},
 }};
 
 }  // namespace

@@ -16,9 +16,12 @@ struct TraceFieldKind {
   ETraceField type = ETraceField::Text;
 };
 
+// The most fields one event carries (`shop` has the most).
+inline constexpr int kMaxTraceFields = 10;
+
 struct TraceEventKind {
   std::string_view name;
-  std::array<TraceFieldKind, 2> fields{};
+  std::array<TraceFieldKind, kMaxTraceFields> fields{};
   int fieldCount = 0;
 };
 

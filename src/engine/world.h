@@ -89,7 +89,9 @@ class World {
   Input& GetInput() { return mInput; }
   const Input& GetInput() const { return mInput; }
   SequenceScheduler& Sequences() { return mSequences; }
+  const SequenceScheduler& Sequences() const { return mSequences; }
   TweenSystem& Tweens() { return *mTweens; }
+  const TweenSystem& Tweens() const { return *mTweens; }
   Random& GetRandom() { return mRandom; }
   void SetPrefs(PrefsStore* rPrefs) { mPrefs = rPrefs; }
   PrefsStore* Prefs() const { return mPrefs; }

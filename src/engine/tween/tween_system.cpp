@@ -303,6 +303,10 @@ int TweenSystem::RunningCount() const {
   }));
 }
 
+int TweenSystem::HeldRecordCount() const {
+  return static_cast<int>(mPool->records.size() - mPool->freeSlots.size());
+}
+
 void TweenSystem::Reserve(size_t rCount) {
   TweenPool& pool = *mPool;
   const size_t freeBefore = pool.freeSlots.size();

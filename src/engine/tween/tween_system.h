@@ -124,6 +124,9 @@ class TweenSystem final : public Tracked {
   void KillAllOn(const Tracked& rTarget, bool rComplete = false);
   // Tweens that would step in the next pass (running, target alive).
   int RunningCount() const;
+  // Records taken from the pool and not yet given back: running ones, and finished or killed ones
+  // the next pass sweeps. What the pool keeps for reuse is not counted.
+  int HeldRecordCount() const;
   // Grows the pool ahead of time so that starting up to rCount tweens allocates no records.
   void Reserve(size_t rCount);
 
