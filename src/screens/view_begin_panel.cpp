@@ -3,7 +3,6 @@
 #include <optional>
 #include <string>
 
-#include "engine/audio/audio.h"
 #include "engine/log.h"
 #include "engine/scene_object.h"
 #include "engine/ui/ui_button.h"
@@ -58,7 +57,6 @@ void ViewBeginPanel::RefreshMoney() {
 }
 
 void ViewBeginPanel::OnClickStartBtn() {
-  eng::Audio::Of(Owner().GetWorld()).PlaySound("Button");
   if (GameManager* manager = GameManager::Instance()) {
     manager->GameStart();
   } else {
