@@ -48,7 +48,11 @@ void ViewBeginPanel::OnOpenView(const OV_ViewValues& /*rParameters*/) {
   // is a fresh panel, so writing the counter here keeps it true.
   RefreshMoney();
   if (eng::UiImage* swatch = mShopSwatch.Get()) {
-    if (const std::optional<SkinLook> look = SelectedSkinLook()) swatch->SetColor(look->color);
+    // The selected cover, as the store pictures it; a skin without a picture shows its colour.
+    if (const std::optional<SkinLook> look = SelectedSkinLook()) {
+      if (look->icon != nullptr) swatch->SetSprite(look->icon);
+      swatch->SetColor(look->icon != nullptr ? glm::vec4(1.0f) : look->color);
+    }
   }
 }
 
