@@ -47,6 +47,9 @@ void ViewBeginPanel::OnOpenView(const OV_ViewValues& /*rParameters*/) {
   // The store spends coins and the reward panel adds them while this panel is closed; every opening
   // is a fresh panel, so writing the counter here keeps it true.
   RefreshMoney();
+  // The day is known whenever the panel opens: coming back from the store, the client is already at
+  // the counter and nobody calls Ready again, so an empty ribbon would stay empty.
+  if (eng::UiText* day = mDay.Get()) day->SetText(DayCaption());
   if (eng::UiImage* swatch = mShopSwatch.Get()) {
     // The selected cover, as the store pictures it; a skin without a picture shows its colour.
     if (const std::optional<SkinLook> look = SelectedSkinLook()) {
@@ -92,5 +95,7 @@ void ViewBeginPanel::OnSettingBtnClick() {
 
 void ViewBeginPanel::Ready() {
   if (eng::SceneObject* startPanel = mStartPanel.Get()) startPanel->SetActive(true);
-  if (eng::UiText* day = mDay.Get()) day->SetText("Day " + std::to_string(GameData::CurGameLevel() + 1));
+  if (eng::UiText* day = mDay.Get()) day->SetText(DayCaption());
 }
+
+std::string ViewBeginPanel::DayCaption() { return "Day " + std::to_string(GameData::CurGameLevel() + 1); }

@@ -53,6 +53,7 @@ TEST_F(ShopLoopTest, StoreLoopFromTheShopAndBack) {
   Frame();
   EXPECT_FALSE(IsViewOpen("StorePanel"));
   EXPECT_EQ(Text("BeginPanel/Money/Amount"), "0");
+  EXPECT_EQ(Text("BeginPanel/StartPanel/Day"), "Day " + std::to_string(GameData::CurGameLevel() + 1)) << "the fresh panel's ribbon";
   EXPECT_EQ(FindWidget(world, "BeginPanel/ShopBtn/Swatch")->GetComponent<eng::UiImage>()->GetSprite(), icon);
   EXPECT_EQ(log.Count(eng::ELogLevel::Error), 0);
 }
