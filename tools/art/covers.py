@@ -21,7 +21,7 @@ COVERS = [
     ("Sunflower", "#DDA52E", "sunflower with dots", dots("#DDA52E", "#EFC45E", radius=8), 0.08),
     ("Plum", "#6E3A6E", "plum corduroy", corduroy("#6E3A6E", "#8A4F8A", "#4E264E"), 0.14),
     ("Coral", "#E5735B", "coral stripes", stripes("#E5735B", "#EE8E77", period=32, width=14), 0.08),
-    ("Sky", "#86B9E0", "sky ticking", stripes("#86B9E0", "#A3CCEC", thin="#6C9FC8", period=64, width=12), 0.08),
+    ("Sky", "#86B9E0", "sky ticking", stripes("#86B9E0", "#A3CCEC", thin="#76A9D2", period=64, width=12), 0.08),
     ("Olive", "#6F7A3A", "olive tweed", herringbone("#6F7A3A", "#8E9A50", "#4F5827"), 0.06),
     ("Charcoal", "#3B3E46", "charcoal houndstooth", houndstooth("#40434C", "#30323A"), 0.08),
     ("Lavender", "#A38DCF", "lavender with dots", dots("#A38DCF", "#B8A6DD", radius=6), 0.08),
