@@ -94,6 +94,7 @@ void HomeManager::Init() {
   const bool handOver = HandOverDue();
   CheckFields(handOver);
   CreateClient();
+  mWaiting = false;
   if (handOver) {
     mStage = StartSequence(CompleteStage());
     return;
@@ -155,6 +156,7 @@ eng::Sequence HomeManager::BeginStage() {
   co_await eng::Wait(kArrivalAfterTurnSeconds);
 
   if (Client* arrived = mCurClient.Get()) arrived->ShowTargetStyle();
+  mWaiting = true;
   ReadyBeginPanel();
 }
 
@@ -177,6 +179,7 @@ eng::Sequence HomeManager::CompleteStage() {
 
 void HomeManager::CallNextClient() {
   if (IsDeparting()) return;
+  mWaiting = false;
   // A stage still under way would open its panel over the next client's arrival.
   GetWorld().Sequences().Stop(mStage);
   mLeaving = StartSequence(ClientLeaveSteps());

@@ -5,7 +5,9 @@
 //             at bornPos, walks to centerPos (1.0 s) with the begin panel shown (left as it is when
 //             already open, and not opened over a level the player has just started), turns to
 //             centerPos's facing (0.3 s, then idles), and 1.6 s after its creation shows its thought
-//             bubble and the begin panel's start panel and day (IBeginPanelReady).
+//             bubble and the begin panel's start panel and day (IBeginPanelReady); from then on,
+//             until it is sent away, the client is waiting (IsClientWaiting), so a begin panel
+//             reopened from the store readies itself.
 //   hand-over (status Complete): the client stands at centerPos and claps; at 1.8 s the desk parcel
 //             shrinks away (0.1 s) and the client takes its own parcel (Hold); at 2.2 s `effect`
 //             plays; at 4.2 s "GameCompletePanel" opens.
@@ -57,6 +59,7 @@ class HomeManager final : public Singleton_Mono<HomeManager>, public IHomeStage 
   // Sends the staged client away and brings in the client of the (already advanced) level counter.
   // The reward panel reaches it through HomeStage, where the live home manager registers itself.
   void CallNextClient() override;
+  bool IsClientWaiting() const override { return mWaiting; }
 
   Client* CurClient() const;
   bool IsDeparting() const;
@@ -84,4 +87,5 @@ class HomeManager final : public Singleton_Mono<HomeManager>, public IHomeStage 
   eng::Ref<Client> mCurClient;
   eng::SequenceHandle mStage;    // the running arrival or hand-over
   eng::SequenceHandle mLeaving;  // the running departure
+  bool mWaiting = false;         // the arrival has ended and no departure has begun
 };

@@ -18,6 +18,10 @@ class IHomeStage {
   virtual ~IHomeStage() = default;
   // Starts the departure of the current client; the stage brings the next client in afterwards.
   virtual void CallNextClient() = 0;
+  // Whether the client stands at the counter with its wish shown, waiting for the level to start:
+  // a begin panel opened now (coming back from the store) is ready at once instead of waiting for
+  // an arrival that has already happened.
+  virtual bool IsClientWaiting() const { return false; }
 };
 
 class HomeStage {

@@ -34,7 +34,9 @@ void SkinCover::LayFlat(eng::Mesh& rMesh, float rTile, glm::vec3 rScale) {
   rMesh.SetUvs(uvs);
 }
 
-void SkinCover::OnFirstActive() { Apply(); }
+void SkinCover::OnFirstActive() {
+  if (mShown < 0) Apply();  // the LevelManager may have dressed it already
+}
 
 void SkinCover::OnFrame() {
   // The selection changes in the store, while the shop is on screen behind it; a read is a lookup in

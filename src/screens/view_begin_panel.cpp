@@ -11,6 +11,7 @@
 #include "engine/ui/ui_toggle.h"
 #include "game_flow/game_data.h"
 #include "game_flow/game_manager.h"
+#include "game_flow/home_stage.h"
 #include "game_flow/skin_data.h"
 #include "game_flow/ui_panel.h"
 #include "screens/level_progress_bar.h"
@@ -47,9 +48,9 @@ void ViewBeginPanel::OnOpenView(const OV_ViewValues& /*rParameters*/) {
   // The store spends coins and the reward panel adds them while this panel is closed; every opening
   // is a fresh panel, so writing the counter here keeps it true.
   RefreshMoney();
-  // The day is known whenever the panel opens: coming back from the store, the client is already at
-  // the counter and nobody calls Ready again, so an empty ribbon would stay empty.
-  if (eng::UiText* day = mDay.Get()) day->SetText(DayCaption());
+  // Back from the store the client is already at the counter: nobody else will ready this fresh
+  // panel, and its day ribbon would stay empty.
+  if (const IHomeStage* stage = HomeStage::Current(); stage != nullptr && stage->IsClientWaiting()) Ready();
   if (eng::UiImage* swatch = mShopSwatch.Get()) {
     // The selected cover, as the store pictures it; a skin without a picture shows its colour.
     if (const std::optional<SkinLook> look = SelectedSkinLook()) {
@@ -95,7 +96,5 @@ void ViewBeginPanel::OnSettingBtnClick() {
 
 void ViewBeginPanel::Ready() {
   if (eng::SceneObject* startPanel = mStartPanel.Get()) startPanel->SetActive(true);
-  if (eng::UiText* day = mDay.Get()) day->SetText(DayCaption());
+  if (eng::UiText* day = mDay.Get()) day->SetText("Day " + std::to_string(GameData::CurGameLevel() + 1));
 }
-
-std::string ViewBeginPanel::DayCaption() { return "Day " + std::to_string(GameData::CurGameLevel() + 1); }

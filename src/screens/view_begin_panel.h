@@ -11,8 +11,6 @@
 // "StartPanel[/Day]", "ShopBtn[/Swatch]", "SettingBtn[/Content]", "SettingBtn/Content/BG/{Vibrate,Sound,GDPRBtn}".
 #pragma once
 
-#include <string>
-
 #include "engine/handle.h"
 #include "engine/tween/tween_system.h"
 #include "game_flow/begin_panel_ready.h"
@@ -58,8 +56,4 @@ class ViewBeginPanel final : public OV_AbstractModule, public IBeginPanelReady {
  protected:
   void OnInitView() override;
   void OnOpenView(const OV_ViewValues& rParameters) override;
-
- private:
-  // "Day N" of the saved level counter.
-  static std::string DayCaption();
 };
