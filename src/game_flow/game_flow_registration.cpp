@@ -8,6 +8,7 @@
 #include "game_flow/idea.h"
 #include "game_flow/level_info.h"
 #include "game_flow/sdk_manager.h"
+#include "game_flow/skin_cover.h"
 #include "game_flow/skin_data.h"
 
 void RegisterGameFlowComponents() {
@@ -16,6 +17,7 @@ void RegisterGameFlowComponents() {
       .Field("DontDestroy", &GameManager::DontDestroy);
   eng::RegisterComponent<SDKManager>("SDKManager");
   RegisterSkinData();
+  RegisterSkinCover();
 
   AllLevelsInfo::RegisterRecords();
   eng::RegisterComponent<LevelManager>("LevelManager").Field("DontDestroy", &LevelManager::DontDestroy);

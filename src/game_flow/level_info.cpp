@@ -7,8 +7,10 @@
 #include "engine/assets/resources_store.h"
 #include "engine/log.h"
 #include "engine/scene3d/material.h"
+#include "engine/scene_object.h"
 #include "game_flow/game_data.h"
 #include "game_flow/game_resources.h"
+#include "game_flow/skin_cover.h"
 
 namespace {
 
@@ -140,4 +142,13 @@ std::shared_ptr<const eng::Sprite> AllLevelsInfo::TargetSpriteOf(int rIndex) {
 
 void LevelManager::OnFirstActive() {
   if (const std::shared_ptr<const AllLevelsInfo> table = AllLevelsInfo::Load()) mAllLevelInfos = table->Infos();
+  DressWorkSurface();
+}
+
+void LevelManager::DressWorkSurface() {
+  eng::SceneObject* rig = Owner().Parent();
+  eng::SceneObject* surface = rig != nullptr ? rig->Find(kWorkSurface) : nullptr;
+  if (surface == nullptr || surface->GetComponent<SkinCover>() != nullptr) return;
+  // Dressed at once rather than at the cover's own first-active hook a frame later.
+  surface->AddComponent<SkinCover>().Apply();
 }

@@ -52,14 +52,22 @@ class AllLevelsInfo {
   std::vector<LevelInfo> mInfos;
 };
 
-// The level scenes' scene singleton that holds the level table's rows once the scene starts.
+// The level scenes' scene singleton that holds the level table's rows once the scene starts. It also
+// dresses the level's table: the rig's child kWorkSurface (a sibling of the manager's object) gets a
+// SkinCover, so every level shows the selected skin's cover without each level document saying so.
+// A rig that lists a SkinCover on its surface itself keeps that one; a rig without a work surface
+// (a test's bare rig) has nothing to dress.
 class LevelManager final : public Singleton_Mono<LevelManager> {
  public:
+  static constexpr const char* kWorkSurface = "WorkSurface";
+
   const std::vector<LevelInfo>& AllLevelInfos() const { return mAllLevelInfos; }
 
  protected:
   void OnFirstActive() override;
 
  private:
+  void DressWorkSurface();
+
   std::vector<LevelInfo> mAllLevelInfos;
 };

@@ -5,6 +5,7 @@
 
 #include "engine/assets/component_registry.h"
 #include "engine/log.h"
+#include "engine/scene3d/material.h"
 #include "engine/scene_object.h"
 #include "engine/ui/ui_sprite.h"
 #include "game_flow/game_data.h"
@@ -69,7 +70,7 @@ std::optional<SkinLook> SelectedSkinLook() {
     skin = table.data->Find(0);
   }
   if (skin == nullptr) return std::nullopt;  // the loader refuses such a table; kept for safety
-  return SkinLook{skin->index, skin->color, skin->material};
+  return SkinLook{skin->index, skin->icon, skin->color, skin->material, skin->name};
 }
 
 void RegisterSkinData() {
@@ -78,7 +79,9 @@ void RegisterSkinData() {
       .Required()
       .Field("icon", &SkinAssetData::icon)
       .Field("color", &SkinAssetData::color, eng::kColor)
-      .Field("material", &SkinAssetData::material)
+      .Custom("material", [](SkinAssetData& rSkin, const eng::Json& rValue, eng::FieldReader& rReader) {
+        return eng::ReadMaterialField(rValue, rSkin.material, rReader);
+      }, [](const SkinAssetData& rFrom, SkinAssetData& rTo, const eng::CloneMap&) { rTo.material = rFrom.material; })
       .Field("name", &SkinAssetData::name);
   eng::RegisterComponent<SkinData>("SkinData")
       .Custom("mSkinDatas", ReadSkins, [](const SkinData& rFrom, SkinData& rTo, const eng::CloneMap&) {

@@ -3,7 +3,6 @@
 #include <optional>
 #include <string>
 
-#include "engine/audio/audio.h"
 #include "engine/log.h"
 #include "engine/scene_object.h"
 #include "engine/ui/ui_button.h"
@@ -50,7 +49,11 @@ void ViewBeginPanel::OnOpenView(const OV_ViewValues& /*rParameters*/) {
   // is a fresh panel, so writing the counter here keeps it true.
   RefreshMoney();
   if (eng::UiImage* swatch = mShopSwatch.Get()) {
-    if (const std::optional<SkinLook> look = SelectedSkinLook()) swatch->SetColor(look->color);
+    // The selected cover, as the store pictures it; a skin without a picture shows its colour.
+    if (const std::optional<SkinLook> look = SelectedSkinLook()) {
+      if (look->icon != nullptr) swatch->SetSprite(look->icon);
+      swatch->SetColor(look->icon != nullptr ? glm::vec4(1.0f) : look->color);
+    }
   }
   // Reopened while the client already waits (back from the store): the ready call went by while
   // this panel was closed, and an empty day ribbon would greet the player.
@@ -62,7 +65,6 @@ void ViewBeginPanel::RefreshMoney() {
 }
 
 void ViewBeginPanel::OnClickStartBtn() {
-  eng::Audio::Of(Owner().GetWorld()).PlaySound("Button");
   if (GameManager* manager = GameManager::Instance()) {
     manager->GameStart();
   } else {

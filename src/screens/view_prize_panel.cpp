@@ -13,7 +13,8 @@
 
 const OV_BindingTable& ViewPrizePanel::GetBindingTable() const {
   static const OV_BindingTable table{Bind(OV_MEMBER(ViewPrizePanel, mGift), "Card/Gift"),
-                                     Bind(OV_MEMBER(ViewPrizePanel, mText), "Card/Text")};
+                                     Bind(OV_MEMBER(ViewPrizePanel, mText), "Card/Text"),
+                                     Bind(OV_MEMBER(ViewPrizePanel, mFabric), "Card/Fabric")};
   return table;
 }
 
@@ -50,6 +51,11 @@ void ViewPrizePanel::GrantPrize() {
   GameData::SetCurSelectSkinIndex(skin.index);
   mGrantedSkin = skin.index;
   if (eng::UiImage* gift = mGift.Get()) gift->SetColor(skin.color);
+  // The cover won, folded as the store pictures it, beside the gift it came in.
+  if (eng::UiImage* fabric = mFabric.Get(); fabric != nullptr && skin.icon != nullptr) {
+    fabric->SetSprite(skin.icon);
+    fabric->Owner().SetActive(true);
+  }
   if (eng::UiText* text = mText.Get()) text->SetText("New fabric: " + (skin.name.empty() ? "#" + std::to_string(skin.index) : skin.name) + "!");
 }
 

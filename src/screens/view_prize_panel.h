@@ -1,12 +1,14 @@
 // ViewPrizePanel: the prize shown over the reward panel (table "PrizePanel"), opened by the reward
 // panel's open-prize button as a single instance without closing anything. At its first opening it
 // grants the prize and saves it at once: one of the skins still locked, chosen at random from the
-// World's random numbers, is unlocked and becomes the selected skin (the gift shows its colour and
-// the caption its name); with every skin unlocked it pays kPrizeCoins coins instead. Its collect
+// World's random numbers, is unlocked and becomes the selected skin (the gift shows its colour, the
+// caption its name, and its picture shows beside the gift); with every skin unlocked it pays
+// kPrizeCoins coins instead (no picture). Its collect
 // button (a click binding in the template) asks the open "GameCompletePanel" to show its multiplier
 // part and closes this panel; with no reward panel open it only closes. The reward panel's module
 // takes part through IMultiplePartUI, so this panel needs nothing else of it.
-// Children: "Card/Gift" (image), "Card/Text" (text), "CollectBtn" (button).
+// Children: "Card/Gift" (image), "Card/Text" (text), "Card/Fabric" (image, hidden until a skin is
+// won), "CollectBtn" (button).
 #pragma once
 
 #include <optional>
@@ -34,6 +36,7 @@ class ViewPrizePanel final : public OV_AbstractModule {
 
   eng::Ref<eng::UiImage> mGift;
   eng::Ref<eng::UiText> mText;
+  eng::Ref<eng::UiImage> mFabric;  // the won cover's picture, shown only when a skin is won
 
   const OV_BindingTable& GetBindingTable() const override;
   void OnClickCollectPrizeBtn();

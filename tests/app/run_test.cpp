@@ -78,15 +78,18 @@ TEST_F(RunTest, PressUiTapsTheGamesButtonAndTheTraceShowsTheTapThenTheClick) {
   EXPECT_EQ(clicks, 1);
   std::vector<nlohmann::json> lines = ReadTrace(folder / "trace.jsonl");
   std::erase_if(lines, [](const nlohmann::json& rLine) { return rLine["event"] == "log"; });
-  ASSERT_EQ(lines.size(), 2u);
+  ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0]["event"], "press");
   EXPECT_EQ(lines[0]["x"], 270);
   EXPECT_EQ(lines[0]["y"], 840);
   EXPECT_EQ(lines[1]["event"], "click");
   EXPECT_EQ(lines[1]["path"], "BeginPanel/StartBtn");
+  EXPECT_EQ(lines[2]["event"], "sound");  // the button's click cue
+  EXPECT_EQ(lines[2]["name"], "Button");
   // Pressed after frame 1: down in frame 2, released (and clicked) in frame 3.
   EXPECT_EQ(lines[0]["frame"], 1);
   EXPECT_EQ(lines[1]["frame"], 3);
+  EXPECT_EQ(lines[2]["frame"], 3);
 }
 
 TEST_F(RunTest, PressObjectTapsTheScreenPointOfAColliderUnderTheMainCamera) {

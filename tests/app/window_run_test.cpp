@@ -63,12 +63,12 @@ TEST(WindowRun, ScriptedScreenshotOfTheBeginPanelIsARealPictureOfTheWindow) {
 
   // The start button (640 x 200 canvas units, 150 above the bottom edge, centred; a third of a pixel
   // per unit at this size) sits where the layout put it: near the bottom, not mirrored to the top.
-  // The point lies on its face, left of the caption: ButtonGreen's #208642 tinted by #E0E0E0.
+  // The point lies on its face, left of the caption: ButtonGreen's face, #1A6D36, as drawn untinted.
   const auto colourAt = [&](int rX, int rYFromTop) {
     const stbi_uc* pixel = pixels.get() + 3 * (rYFromTop * width + rX);
     return std::vector<int>{pixel[0], pixel[1], pixel[2]};
   };
-  const std::vector<int> buttonGreen = {0x1C, 0x76, 0x3A};
+  const std::vector<int> buttonGreen = {0x1A, 0x6D, 0x36};
   const std::vector<int> insideButton = colourAt(85, 557);
   for (int channel = 0; channel < 3; ++channel) EXPECT_NEAR(insideButton[channel], buttonGreen[channel], 2) << channel;
   EXPECT_NE(colourAt(85, 640 - 557), insideButton);

@@ -328,9 +328,13 @@ TEST_F(CompletePanelTest, OpeningThePrizeGrantsALockedSkinAndCollectBringsTheBar
   // Granted and saved the moment it shows.
   EXPECT_EQ(prefs.GetInt("Skin7"), 1);
   EXPECT_EQ(prefs.GetInt("CurSelectSkinIndex"), 7);
-  EXPECT_EQ(WidgetComponent<eng::UiText>("PrizePanel/Card/Text").Text(), "New fabric: Sky!");
+  EXPECT_EQ(WidgetComponent<eng::UiText>("PrizePanel/Card/Text").Text(), "New fabric: Coral!");
   const glm::vec4 gift = WidgetComponent<eng::UiImage>("PrizePanel/Card/Gift").Color();
-  EXPECT_NEAR(gift.b, 0xF0 / 255.0f, 1e-3f);  // Sky, #7FC4F0
+  EXPECT_NEAR(gift.b, 0x5B / 255.0f, 1e-3f);  // Coral, #E5735B
+  const eng::SceneObject& fabric = Widget("PrizePanel/Card/Fabric");
+  EXPECT_TRUE(fabric.ActiveSelf());
+  ASSERT_NE(fabric.GetComponent<eng::UiImage>()->GetSprite(), nullptr);
+  EXPECT_EQ(fabric.GetComponent<eng::UiImage>()->GetSprite()->Path(), "Sprites/Skins/Coral");
   // A second press on the open-prize button cannot reach it under the prize; in code it does nothing.
   panel->OnClickOpenPrizeBtn();
   EXPECT_EQ(Controller().PoolSize(), 2);
@@ -359,6 +363,7 @@ TEST_F(CompletePanelTest, PrizeWithEverySkinOwnedPaysCoins) {
   ASSERT_TRUE(Tap("GameCompletePanel/OpenPrizeBtn"));
   EXPECT_EQ(prefs.GetInt("PlayerMoney"), 10 + ViewPrizePanel::kPrizeCoins);
   EXPECT_EQ(WidgetComponent<eng::UiText>("PrizePanel/Card/Text").Text(), "+150 coins!");
+  EXPECT_FALSE(Widget("PrizePanel/Card/Fabric").ActiveSelf()) << "coins come without a fabric's picture";
   EXPECT_EQ(prefs.GetInt("CurSelectSkinIndex", 0), 0);
 }
 

@@ -129,7 +129,35 @@ class PanelTest : public enginetest::WorldTest {
     }
     std::filesystem::copy(std::filesystem::path(TAILOR_ASSETS_DIR) / "Data", mTempAssets / "Data",
                           std::filesystem::copy_options::recursive);
+    CopySkinContent();
     return mTempAssets;
+  }
+
+  // The skin table names each skin's icon and cover material (with the cover's texture): copied too,
+  // so the shipped table loads in the test's folder as it does in the game.
+  void CopySkinContent() {
+    const nlohmann::json table = nlohmann::json::parse(std::ifstream(mTempAssets / "Data" / "SkinData.json"), nullptr, false);
+    if (!table.is_object() || !table.contains("components")) return;
+    std::vector<std::string> files;
+    for (const auto& component : table["components"]) {
+      for (const auto& skin : component.value("mSkinDatas", nlohmann::json::array())) {
+        if (skin.contains("icon") && skin["icon"].is_string()) files.push_back(skin["icon"].get<std::string>() + ".png");
+        if (!skin.contains("material") || !skin["material"].is_string()) continue;
+        const std::string material = skin["material"].get<std::string>() + ".json";
+        files.push_back(material);
+        const nlohmann::json fields = nlohmann::json::parse(std::ifstream(std::filesystem::path(TAILOR_ASSETS_DIR) / material), nullptr, false);
+        if (fields.is_object() && fields.contains("texture") && fields["texture"].is_string()) {
+          files.push_back(fields["texture"].get<std::string>() + ".png");
+        }
+      }
+    }
+    for (const std::string& file : files) {
+      const std::filesystem::path source = std::filesystem::path(TAILOR_ASSETS_DIR) / file;
+      const std::filesystem::path target = mTempAssets / file;
+      if (!std::filesystem::exists(source) || std::filesystem::exists(target)) continue;
+      std::filesystem::create_directories(target.parent_path());
+      std::filesystem::copy_file(source, target);
+    }
   }
 
   // Copies the shipped template at resources path rPath, the templates it places and the sprites

@@ -46,13 +46,15 @@ TEST_F(ShopLoopTest, StoreLoopFromTheShopAndBack) {
   EXPECT_GE(skin, 1);
   EXPECT_LE(skin, 5);
   EXPECT_TRUE(GameData::IsUnlock(skin));
-  const glm::vec4 colour = store->mCurrentPage->storeUiItems[static_cast<size_t>(skin)]->mainImg->Color();
+  const auto icon = store->mCurrentPage->storeUiItems[static_cast<size_t>(skin)]->mainImg->GetSprite();
+  ASSERT_NE(icon, nullptr);
   ASSERT_TRUE(Tap("StorePanel/Main/CloseBtn"));
   ASSERT_TRUE(RunUntil("view_opened", "table", "BeginPanel"));
   Frame();
   EXPECT_FALSE(IsViewOpen("StorePanel"));
   EXPECT_EQ(Text("BeginPanel/Money/Amount"), "0");
-  EXPECT_EQ(FindWidget(world, "BeginPanel/ShopBtn/Swatch")->GetComponent<eng::UiImage>()->Color(), colour);
+  EXPECT_EQ(Text("BeginPanel/StartPanel/Day"), "Day " + std::to_string(GameData::CurGameLevel() + 1)) << "the fresh panel's ribbon";
+  EXPECT_EQ(FindWidget(world, "BeginPanel/ShopBtn/Swatch")->GetComponent<eng::UiImage>()->GetSprite(), icon);
   EXPECT_EQ(log.Count(eng::ELogLevel::Error), 0);
 }
 

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/prefs/prefs_store.h"
+#include "engine/scene3d/material.h"
+#include "engine/ui/ui_sprite.h"
 #include "game_flow/game_data.h"
 #include "game_flow/skin_data.h"
 #include "panel_test_fixture.h"
@@ -35,12 +37,23 @@ TEST_F(SkinDataTest, ShippedTableFillsThreeSubPages) {
   EXPECT_EQ(skins.front().index, 0);
   std::set<int> indices;
   std::set<std::string> materials;
+  std::set<std::string> icons;
   for (const SkinAssetData& skin : skins) {
     indices.insert(skin.index);
-    materials.insert(skin.material);
     EXPECT_FALSE(skin.name.empty()) << skin.index;
     EXPECT_EQ(skin.color.a, 1.0f) << skin.index;
+    // The cover the game lays and the store's picture of it, both generated from one fabric tile.
+    ASSERT_NE(skin.material, nullptr) << skin.index;
+    ASSERT_NE(skin.material->texture, nullptr) << skin.index;
+    EXPECT_NE(skin.material->texture, eng::PlaceholderTexture()) << skin.index;
+    EXPECT_EQ(skin.material->name, "Materials/Covers/" + skin.name);
+    materials.insert(skin.material->name);
+    ASSERT_NE(skin.icon, nullptr) << skin.index;
+    EXPECT_EQ(skin.icon->Width(), skin.icon->Height()) << "a square picture, as the store cell shows it";
+    EXPECT_EQ(skin.icon->Path(), "Sprites/Skins/" + skin.name);
+    icons.insert(skin.icon->Path());
   }
+  EXPECT_EQ(icons.size(), skins.size());
   EXPECT_EQ(indices.size(), skins.size());
   EXPECT_EQ(materials.size(), skins.size());  // every skin changes the cloth in its own way
   EXPECT_EQ(log.Count(eng::ELogLevel::Error), 0);
@@ -98,6 +111,7 @@ TEST_P(SelectedLook, OwnedSelectionOrSkinZero) {
   EXPECT_EQ(look->index, c.shown);
   const SkinTable table = SkinTable::Load();
   EXPECT_EQ(look->material, table.data->Find(c.shown)->material);
+  EXPECT_EQ(look->name, table.data->Find(c.shown)->name);
   EXPECT_EQ(look->color, table.data->Find(c.shown)->color);
 }
 
@@ -128,7 +142,8 @@ TEST_F(SkinDataTest, SelectionMadeInTheStoreIsTheLookAfterARelaunch) {
   const std::optional<SkinLook> look = SelectedSkinLook();
   ASSERT_TRUE(look.has_value());
   EXPECT_EQ(look->index, 4);
-  EXPECT_EQ(look->material, "Fabrics/Sunflower");
+  ASSERT_NE(look->material, nullptr);
+  EXPECT_EQ(look->material->name, "Materials/Covers/Mint");
   GameData::Bind(&prefs);
 }
 

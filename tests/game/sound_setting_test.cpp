@@ -73,9 +73,11 @@ TEST_F(SoundSettingTest, TheToggleMutesAtOnceAndTheStartClickIsThenSilent) {
   EXPECT_TRUE(Muted());
   ASSERT_TRUE(Tap("BeginPanel/SettingBtn"));
   RunSeconds(0.35);
+  const int heard = Count("sound", "name", "Button");  // the drawer's own clicks before the mute
   ASSERT_TRUE(Tap(kStart));
   EXPECT_EQ(Count("click", "path", kStart), 1);
-  EXPECT_EQ(Count("sound", "name", "Button"), 0);
+  EXPECT_EQ(Count("sound", "name", "Button"), heard);
+  EXPECT_EQ(heard, 1) << "the drawer opening clicked; the mute and the drawer closing were silent";
 }
 
 TEST_F(SoundSettingTest, TheStartButtonClicksWhileSoundIsOn) {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/scene3d/material.h"
 #include "engine/ui/ui.h"
 #include "game_flow/skin_data.h"
 #include "panel_test_fixture.h"
@@ -301,7 +302,8 @@ TEST_F(StorePageTest, TappingAnOpenSkinSelectsItAndALockedOneDoesNothing) {
   const std::optional<SkinLook> look = SelectedSkinLook();
   ASSERT_TRUE(look.has_value());
   EXPECT_EQ(look->index, 2);
-  EXPECT_EQ(look->material, "Fabrics/Rose");
+  ASSERT_NE(look->material, nullptr);
+  EXPECT_EQ(look->material->name, "Materials/Covers/Linen");
   // A fresh store shows the saved selection.
   Controller().CloseAllView();
   Frame();

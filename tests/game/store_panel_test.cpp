@@ -161,13 +161,14 @@ TEST_F(StorePanelTest, NoPressActsWhileTheBoardSlidesOut) {
   EXPECT_EQ(prefs.GetInt("PlayerMoney"), 300);
 }
 
-// The begin panel's store button shows the colour of the selected skin; a skin bought in the store
+// The begin panel's store button shows the picture of the selected skin; a skin bought in the store
 // shows there on the way back.
 TEST_F(StorePanelTest, BoughtSkinShowsOnTheStoreButton) {
   prefs.SetInt("PlayerMoney", 150);
   ASSERT_NE(OpenPanel<ViewBeginPanel>("BeginPanel"), nullptr);
-  const glm::vec4 linen = WidgetComponent<eng::UiImage>("BeginPanel/ShopBtn/Swatch").Color();
-  EXPECT_NEAR(linen.r, 0xE2 / 255.0f, 1e-3f);
+  const eng::UiImage& owned = WidgetComponent<eng::UiImage>("BeginPanel/ShopBtn/Swatch");
+  ASSERT_NE(owned.GetSprite(), nullptr);
+  EXPECT_EQ(owned.GetSprite()->Path(), "Sprites/Skins/Baize");  // skin 0, the cover every player owns
   ASSERT_TRUE(Tap("BeginPanel/ShopBtn"));
   RunSeconds(0.6);
   ViewStorePanel* store = Controller().GetViewModule<ViewStorePanel>("StorePanel");
@@ -176,11 +177,12 @@ TEST_F(StorePanelTest, BoughtSkinShowsOnTheStoreButton) {
   while (store->mCurrentPage->inRandom) Frame();
   const int bought = prefs.GetInt("CurSelectSkinIndex");
   ASSERT_GE(bought, 1);
-  const glm::vec4 boughtColour = store->mCurrentPage->storeUiItems[static_cast<size_t>(bought)]->mainImg->Color();
+  const auto boughtIcon = store->mCurrentPage->storeUiItems[static_cast<size_t>(bought)]->mainImg->GetSprite();
+  ASSERT_NE(boughtIcon, nullptr);
   ASSERT_TRUE(Tap(kClose));
   RunSeconds(0.6);
   ASSERT_TRUE(IsViewOpen("BeginPanel"));
-  EXPECT_EQ(WidgetComponent<eng::UiImage>("BeginPanel/ShopBtn/Swatch").Color(), boughtColour);
+  EXPECT_EQ(WidgetComponent<eng::UiImage>("BeginPanel/ShopBtn/Swatch").GetSprite(), boughtIcon);
 }
 
 }  // namespace

@@ -26,9 +26,9 @@ import { decodePng } from './png.mjs';
 
 const [pageFolder, desktopProgram] = process.argv.slice(2).map((path) => path && resolve(path));
 const kWidth = 720, kHeight = 1280, kRatio = 2;  // buffer pixels, and the page's device pixel ratio
-// UIPrefabs/BeginPanel.json: StartBtn's face (Sprites/UI/ButtonGreen #208642, tinted #E0E0E0), seen
+// UIPrefabs/BeginPanel.json: StartBtn's face (Sprites/UI/ButtonGreen, #1A6D36 as drawn, untinted), seen
 // kFaceOffset buffer pixels left of the button's centre: on the face, clear of the caption's letters.
-const kStartButton = [0x1c, 0x76, 0x3a];
+const kStartButton = [0x1a, 0x6d, 0x36];
 const kFaceOffset = 150;
 const kMagenta = [255, 0, 255];                  // the renderer's stand-in for a refused shader
 

@@ -90,13 +90,35 @@ void ExpectDrawerHidesWhatIsBehind(const Shot& rShot, const std::string& rDrawer
   EXPECT_EQ(through, 0) << "pixels of the drawer's face where a caption behind it shows";
 }
 
+// The skin the shop visit has selected: the sky-blue ticking cover.
+constexpr int kSkySkin = 8;
+constexpr glm::ivec3 kSkyCover{0x86, 0xB9, 0xE0};
+
+// The level's table shows the selected cover: along the bottom of the screen, where no roll lies,
+// the picture is far nearer the cover's colour than the default green baize or the bare wooden top.
+void ExpectTableIn(const Shot& rShot, glm::ivec3 rCover) {
+  SCOPED_TRACE(rShot.name);
+  glm::dvec3 sum(0.0);
+  int count = 0;
+  const int bottom = rShot.picture.height - 8;
+  for (int y = bottom - rShot.picture.height / 16; y < bottom; ++y) {
+    for (int x = 8; x < rShot.picture.width - 8; ++x, ++count) sum += glm::dvec3(rShot.picture.At(x, y));
+  }
+  const glm::dvec3 seen = sum / static_cast<double>(count);
+  const auto distance = [&](glm::ivec3 rColour) { return glm::length(seen - glm::dvec3(rColour)); };
+  const double cover = distance(rCover);
+  std::cout << rShot.name << ": table (" << seen.r << ", " << seen.g << ", " << seen.b << "), " << cover << " from the cover\n";
+  EXPECT_LT(cover * 2.0, distance({0x3F, 0x7D, 0x5C})) << "nearer the green baize of skin 0";
+  EXPECT_LT(cover * 2.0, distance({0xA8, 0x7B, 0x55})) << "nearer the bare wooden top";
+}
+
 TEST(Screens, AShopVisitIsReadableEverywhere) {
   ScreenRun run;
   run.save = [] {
     GameData::SetCurGameLevel(5);
     GameData::SetPlayerMoney(260);
-    GameData::UnlockSkin(2);
-    GameData::SetCurSelectSkinIndex(2);
+    GameData::UnlockSkin(kSkySkin);
+    GameData::SetCurSelectSkinIndex(kSkySkin);
   };
   run.script = {
       "wait-until view_opened table=BeginPanel timeout 10",
@@ -136,6 +158,7 @@ TEST(Screens, AShopVisitIsReadableEverywhere) {
     ExpectReadable(*shot);
   }
   ExpectDrawerHidesWhatIsBehind(*result.Find("Settings"), "BeginPanel/SettingBtn/Content/BG");
+  ExpectTableIn(*result.Find("Gaming"), kSkyCover);
 }
 
 TEST(Screens, TheEndOfALevelIsReadableEverywhere) {

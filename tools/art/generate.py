@@ -4,7 +4,8 @@ renders it with rsvg-convert into assets/Sprites/<Group>/<Name>.png, and records
 border of a stretching sprite beside it in <Name>.sprite.json ({"border": {left, bottom, right,
 top}} in pixels; the engine reads it when it loads the sprite). It also writes the catalogues the
 level and store builders choose from (assets/Art/garments.json, skins.json, fabrics.json) and a
-material per fabric for the cloth sheets (assets/Materials/Fabrics/<Name>.json).
+material per fabric for the cloth sheets (assets/Materials/Fabrics/<Name>.json) and per table cover,
+the skins' cloth on the work table and the counter (assets/Materials/Covers/<Name>.json).
 
   tools/art/generate.py            write sources, sprites and catalogues into assets/
   tools/art/generate.py --check    render everything into a scratch folder and compare it byte for
@@ -33,6 +34,7 @@ sys.dont_write_bytecode = True
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
+import covers  # noqa: E402
 import fabrics  # noqa: E402
 import garments  # noqa: E402
 import icons  # noqa: E402
@@ -43,6 +45,8 @@ import palette  # noqa: E402
 import pngread  # noqa: E402
 
 REPO = Path(__file__).resolve().parents[2]
+# The material folders the generator owns: one material per fabric tile, one per table cover.
+MATERIAL_FOLDERS = ("Fabrics", "Covers")
 
 
 def all_sprites():
@@ -51,6 +55,7 @@ def all_sprites():
     out += icons.sprites()
     out += misc_sprites.sprites()
     out += fabrics.sprites()
+    out += covers.sprites()
     out += garments.sprites()
     out += skins.sprites()
     names = set()
@@ -107,12 +112,13 @@ def write_all(root: Path, jobs: int) -> list[Path]:
         target = root / "Art" / file
         target.write_text(json_text(value), encoding="utf-8")
         written.append(target)
-    materials = fabrics.materials()
-    folder = root / "Materials" / "Fabrics"
-    folder.mkdir(parents=True, exist_ok=True)
-    for file in folder.glob("*.json"):
-        if file.relative_to(root).as_posix() not in materials:
-            file.unlink()
+    materials = {**fabrics.materials(), **covers.materials()}
+    for kind in MATERIAL_FOLDERS:
+        folder = root / "Materials" / kind
+        folder.mkdir(parents=True, exist_ok=True)
+        for file in folder.glob("*.json"):
+            if file.relative_to(root).as_posix() not in materials:
+                file.unlink()
     for relative, value in materials.items():
         target = root / relative
         target.write_text(json_text(value), encoding="utf-8")
@@ -121,19 +127,29 @@ def write_all(root: Path, jobs: int) -> list[Path]:
 
 
 def caption_contrast(root: Path) -> list[str]:
-    """White captions on the rendered button faces: the contrast at the middle of each face (where a
-    caption sits), which must reach the guidelines' 4.5:1. Answers one line per button."""
+    """White captions on the rendered faces of the buttons and the title ribbon: the contrast at the
+    lightest opaque pixel of each sprite (gloss, rim and the lifted top included, since a caption may
+    sit anywhere on the face), which must reach the guidelines' 4.5:1. Pixels the sprite's soft edge
+    or shadow leaves see-through are left out: on screen they mix with what lies behind, not with
+    the caption. Answers one line per sprite."""
     lines = []
-    for png in sorted((root / "Sprites" / "UI").glob("Button*.png")):
+    faces = sorted((root / "Sprites" / "UI").glob("Button*.png")) + [root / "Sprites" / "UI" / "Ribbon.png"]
+    for png in faces:
         width, height, rows = pngread.read(png)
-        border = json.loads(png.with_suffix(".sprite.json").read_text())["border"]
-        # The stretching middle of the face: between the borders, where a caption is drawn.
-        y = (border["top"] + height - border["bottom"]) // 2
-        r, g, b, a = rows[y][width // 2]
-        colour = palette.rgb_to_hex((r / 255, g / 255, b / 255))
-        ratio = palette.contrast(colour, palette.WHITE)
-        verdict = "ok" if ratio >= 4.5 and a == 255 else "TOO LOW"
-        lines.append(f"{png.stem}: face {colour}, white caption {ratio:.2f}:1 {verdict}")
+        worst, where = None, None
+        for y in range(height):
+            for x in range(width):
+                r, g, b, a = rows[y][x]
+                if a != 255:
+                    continue
+                ratio = palette.contrast((r / 255, g / 255, b / 255), palette.WHITE)
+                if worst is None or ratio < worst:
+                    worst, where = ratio, (x, y, palette.rgb_to_hex((r / 255, g / 255, b / 255)))
+        if worst is None:
+            lines.append(f"{png.stem}: no opaque pixel TOO LOW")
+            continue
+        verdict = "ok" if worst >= 4.5 else "TOO LOW"
+        lines.append(f"{png.stem}: lightest face pixel {where[2]} at ({where[0]}, {where[1]}), white caption {worst:.2f}:1 {verdict}")
     return lines
 
 
@@ -151,7 +167,7 @@ def check(jobs: int) -> int:
             elif not filecmp.cmp(file, committed, shallow=False):
                 problems.append(f"assets/{relative}: differs from a fresh render")
         expected = {f.relative_to(fresh) for f in written}
-        for folder in ("Art/src", "Sprites", "Materials/Fabrics"):
+        for folder in ("Art/src", "Sprites", *(f"Materials/{kind}" for kind in MATERIAL_FOLDERS)):
             for file in sorted((assets / folder).rglob("*")):
                 if file.is_file() and file.relative_to(assets) not in expected and _generated_kind(file):
                     problems.append(f"assets/{file.relative_to(assets)}: not made by the generator any more")
@@ -166,7 +182,7 @@ def check(jobs: int) -> int:
 
 
 def _generated_kind(file: Path) -> bool:
-    return file.suffix in (".svg", ".png") or file.name.endswith(".sprite.json") or file.parent.name == "Fabrics"
+    return file.suffix in (".svg", ".png") or file.name.endswith(".sprite.json") or file.parent.name in MATERIAL_FOLDERS
 
 
 def main() -> int:

@@ -4,7 +4,7 @@ panel's shine and a title ribbon."""
 from __future__ import annotations
 
 from icons import coin
-from palette import INK, WHITE
+from palette import GLOSS_OPACITY, INK, WHITE, ribbon_colours
 from svgkit import Svg, circle, path, polar, pts, rounded_rect
 
 
@@ -63,11 +63,14 @@ def ribbon() -> tuple[Svg, dict]:
     w, h = 240, 120
     svg = Svg(w, h)
     shadow = svg.shadow(blur=3, dy=4, opacity=0.3)
-    band = svg.vgradient([(0, "#FF7B7B"), (1, "#E2474F")])
-    ends = (path("M8,36 L52,36 L52,96 L8,96 L24,66 Z", fill="#B8323A", stroke=INK, stroke_width=5.0, stroke_linejoin="round") +
-            path(f"M{w - 8},36 L{w - 52},36 L{w - 52},96 L{w - 8},96 L{w - 24},66 Z", fill="#B8323A", stroke=INK, stroke_width=5.0, stroke_linejoin="round"))
+    # The band is a readable face (palette.py): a white title reads anywhere on it, gloss included.
+    colours = ribbon_colours()
+    band = svg.vgradient([(0, colours["top"]), (1, colours["face"])])
+    fold = colours["lip"]
+    ends = (path("M8,36 L52,36 L52,96 L8,96 L24,66 Z", fill=fold, stroke=INK, stroke_width=5.0, stroke_linejoin="round") +
+            path(f"M{w - 8},36 L{w - 52},36 L{w - 52},96 L{w - 8},96 L{w - 24},66 Z", fill=fold, stroke=INK, stroke_width=5.0, stroke_linejoin="round"))
     svg.add(f'<g filter="{shadow}">{ends}' + rounded_rect(30, 16, w - 60, 68, 10, fill=band, stroke=INK, stroke_width=5.0) + "</g>",
-            rounded_rect(40, 22, w - 80, 12, 6, fill=WHITE, fill_opacity=0.3))
+            rounded_rect(40, 22, w - 80, 12, 6, fill=WHITE, fill_opacity=GLOSS_OPACITY))
     return svg, {"left": 62, "bottom": 40, "right": 62, "top": 40}
 
 

@@ -1,7 +1,9 @@
 """The game's colours and the contrast arithmetic behind them (relative luminance and contrast ratio
-as the web's accessibility guidelines define them). Button faces are not picked by eye: each takes
-its hue and saturation and the lightest lightness at which white text still has at least
-MIN_WHITE_TEXT_CONTRAST against it, so every caption on a button stays readable."""
+as the web's accessibility guidelines define them). Button and ribbon faces are not picked by eye:
+each takes its hue and saturation and the lightest lightness at which white text still has at least
+MIN_WHITE_TEXT_CONTRAST against the lightest pixel of the face as drawn: the lifted top of its
+gradient under the white gloss and rim. A caption can sit anywhere on the face and stay readable,
+with no tint laid over the sprite afterwards."""
 
 from __future__ import annotations
 
@@ -47,16 +49,40 @@ def shade(colour: str, amount: float) -> str:
     return rgb_to_hex(colorsys.hls_to_rgb(h, max(0.0, min(1.0, l + amount)), s))
 
 
+# What a face is drawn with over its base colour: the top of its gradient is this much lighter, and
+# the gloss band and the thin rim lay white over it at these opacities (the rim is the stronger one).
+TOP_LIFT = 0.03
+GLOSS_OPACITY = 0.08
+RIM_OPACITY = 0.08
+
+
+def mix(colour: str, over: str, amount: float) -> str:
+    """colour with `over` painted on it at opacity amount, as the renderer blends."""
+    a, b = hex_to_rgb(colour), hex_to_rgb(over)
+    return rgb_to_hex(tuple(x + (y - x) * amount for x, y in zip(a, b)))
+
+
+def lightest_on_face(face: str) -> str:
+    """The lightest colour anywhere on a face drawn from this base: the lifted top under the rim."""
+    return mix(shade(face, TOP_LIFT), WHITE, max(GLOSS_OPACITY, RIM_OPACITY))
+
+
 def readable_face(hue: float, saturation: float) -> str:
-    """The lightest colour of this hue and saturation under which white text reaches the minimum."""
+    """The lightest base of this hue and saturation whose whole drawn face keeps white text at the minimum."""
     low, high = 0.0, 1.0
     for _ in range(40):
         mid = (low + high) / 2
-        if contrast(hls(hue, mid, saturation), WHITE) >= MIN_WHITE_TEXT_CONTRAST:
+        if contrast(lightest_on_face(hls(hue, mid, saturation)), WHITE) >= MIN_WHITE_TEXT_CONTRAST:
             low = mid
         else:
             high = mid
     return hls(hue, low, saturation)
+
+
+def face_colours(hue: float, saturation: float) -> dict:
+    """A readable face with its lifted top, the darker lip under it and the rim around both."""
+    face = readable_face(hue, saturation)
+    return {"face": face, "top": shade(face, TOP_LIFT), "lip": shade(face, -0.13), "rim": shade(face, -0.22)}
 
 
 # Button colours: (name, hue, saturation). Faces come out of readable_face.
@@ -69,14 +95,13 @@ BUTTON_HUES = [
 ]
 
 
+# The title ribbon's red band.
+RIBBON_HUE = (356.0, 0.70)
+
+
 def button_colours():
-    out = {}
-    for name, hue, sat in BUTTON_HUES:
-        face = readable_face(hue, sat)
-        out[name] = {
-            "face": face,
-            "top": shade(face, 0.07),
-            "lip": shade(face, -0.13),
-            "rim": shade(face, -0.22),
-        }
-    return out
+    return {name: face_colours(hue, sat) for name, hue, sat in BUTTON_HUES}
+
+
+def ribbon_colours():
+    return face_colours(*RIBBON_HUE)

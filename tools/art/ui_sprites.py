@@ -4,7 +4,7 @@ the store's cells and the coin counter's pill. Every sprite that stretches says 
 
 from __future__ import annotations
 
-from palette import CREAM, INK, WHITE, button_colours, shade
+from palette import CREAM, GLOSS_OPACITY, INK, RIM_OPACITY, WHITE, button_colours, shade
 from svgkit import Svg, circle, rounded_rect
 
 # A sprite: (group, name, Svg, border or None). Border: dict(left, bottom, right, top) in pixels.
@@ -30,8 +30,8 @@ def button(colours) -> tuple[Svg, dict]:
         rounded_rect(margin, margin, body_w, face_h + lip, radius, fill="none", stroke=colours["rim"], stroke_width=2.0, stroke_opacity=0.6),
         rounded_rect(margin, margin, body_w, face_h, radius, fill=face),
         # A soft gloss across the top, kept inside the top border so it never stretches.
-        rounded_rect(margin + 12, margin + 6, body_w - 24, 30, 15, fill=WHITE, fill_opacity=0.20),
-        rounded_rect(margin + 1, margin + 1, body_w - 2, face_h - 2, radius - 1, fill="none", stroke=WHITE, stroke_width=2.0, stroke_opacity=0.25),
+        rounded_rect(margin + 12, margin + 6, body_w - 24, 30, 15, fill=WHITE, fill_opacity=GLOSS_OPACITY),
+        rounded_rect(margin + 1, margin + 1, body_w - 2, face_h - 2, radius - 1, fill="none", stroke=WHITE, stroke_width=2.0, stroke_opacity=RIM_OPACITY),
     )
     top = margin + radius + 6
     bottom = 16 + lip + radius + 4
@@ -50,8 +50,8 @@ def round_button(colours) -> Svg:
     svg.add(
         f'<g filter="{shadow}">' + circle(cx, cy + lip, d / 2, fill=colours["lip"]) + "</g>",
         circle(cx, cy, d / 2, fill=face),
-        f'<ellipse cx="{cx}" cy="{cy - d * 0.28}" rx="{d * 0.32}" ry="{d * 0.13}" fill="{WHITE}" fill-opacity="0.22"/>',
-        circle(cx, cy, d / 2 - 1.5, fill="none", stroke=WHITE, stroke_width=2.0, stroke_opacity=0.25),
+        f'<ellipse cx="{cx}" cy="{cy - d * 0.28}" rx="{d * 0.32}" ry="{d * 0.13}" fill="{WHITE}" fill-opacity="{GLOSS_OPACITY}"/>',
+        circle(cx, cy, d / 2 - 1.5, fill="none", stroke=WHITE, stroke_width=2.0, stroke_opacity=RIM_OPACITY),
     )
     return svg
 

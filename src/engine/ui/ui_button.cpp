@@ -17,7 +17,12 @@ bool UiButton::AddClickBinding(Ref<SceneObject> rTarget, std::string rComponent,
   return true;
 }
 
-void UiButton::OnUiClick(const UiPointerData& /*rData*/) { Click(); }
+void UiButton::OnUiClick(const UiPointerData& /*rData*/) {
+  if (!mInteractable) return;
+  // Before the actions: one of them may load a scene or close the panel this button sits on.
+  PlayClickSound(GetWorld(), mClickSound);
+  Click();
+}
 
 void UiButton::Click() {
   if (!mInteractable) return;

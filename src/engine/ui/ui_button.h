@@ -1,6 +1,8 @@
 // A button: runs its click actions when the pointer system reports a click on it (a release over the
 // same button that took the down) while it is interactable. A non-interactable button still takes the
 // pointer (it is the nearest button of its graphics), it just does nothing.
+// A click by the pointer sounds first (ui_click_sound.h: `clickSound`, "Button" by default, empty for
+// none), then the actions run; Click() from code runs the actions without a sound.
 // Actions run in this order: the click bindings a template holds (a named handler of a component on
 // a target object, see ui_handlers.h), then the listeners added in code, each in the order added.
 //
@@ -24,6 +26,7 @@
 #include "engine/component.h"
 #include "engine/handle.h"
 #include "engine/tween/tween_system.h"
+#include "engine/ui/ui_click_sound.h"
 #include "engine/ui/ui_handlers.h"
 #include "engine/ui/ui_listeners.h"
 #include "engine/ui/ui_pointer.h"
@@ -61,6 +64,10 @@ class UiButton final : public Component, public UiClickListener, public UiPressL
   // Does what a click does: the actions run when interactable, nothing happens otherwise.
   void Click();
 
+  // The audio cue of a pointer's click; empty: silent.
+  const std::string& ClickSound() const { return mClickSound; }
+  void SetClickSound(std::string rName) { mClickSound = std::move(rName); }
+
   bool PressFeedback() const { return mPressFeedback; }
   // Off: a press in progress shows the rest size at once.
   void SetPressFeedback(bool rOn);
@@ -88,6 +95,7 @@ class UiButton final : public Component, public UiClickListener, public UiPressL
   void EndPressLook();
 
   bool mInteractable = true;
+  std::string mClickSound{kDefaultClickSound};
   std::vector<UiClickBinding> mBindings;
   UiListenerList<> mListeners;
 

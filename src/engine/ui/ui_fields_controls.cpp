@@ -77,10 +77,12 @@ void RegisterControls() {
   button.Property("interactable", &UiButton::Interactable, &UiButton::SetInteractable);
   button.Custom("onClick", ReadClickBindings, CopyClickBindings);
   button.Property("pressFeedback", &UiButton::PressFeedback, &UiButton::SetPressFeedback);
+  button.Property("clickSound", &UiButton::ClickSound, &UiButton::SetClickSound);
 
   auto toggle = RegisterComponent<UiToggle>("Toggle");
   toggle.Property("isOn", &UiToggle::IsOn, [](UiToggle& rToggle, bool rOn) { rToggle.SetIsOn(rOn, false); });
   toggle.Property("interactable", &UiToggle::Interactable, &UiToggle::SetInteractable);
+  toggle.Property("clickSound", &UiToggle::ClickSound, &UiToggle::SetClickSound);
   toggle.Property(
       "mark", [](const UiToggle& rToggle) { return Ref<SceneObject>(rToggle.Mark()); },
       [](UiToggle& rToggle, const Ref<SceneObject>& rMark) { rToggle.SetMark(rMark.Get()); });

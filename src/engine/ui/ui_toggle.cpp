@@ -21,7 +21,9 @@ void UiToggle::ShowMark() {
 }
 
 void UiToggle::OnUiClick(const UiPointerData& /*rData*/) {
-  if (mInteractable) SetIsOn(!mOn);
+  if (!mInteractable) return;
+  SetIsOn(!mOn);
+  PlayClickSound(GetWorld(), mClickSound);
 }
 
 }  // namespace eng
