@@ -93,7 +93,9 @@ TEST_P(SkinCoverInPlay, CounterAndWorkSurfaceWearTheSelectedCover) {
   const glm::vec2 table = TopRepeats(*surface->GetComponent<eng::MeshHolder>()->DrawnMesh());
   EXPECT_NEAR(table.x, 4.0f / SkinCover::kDefaultTile, 1e-3f);
   EXPECT_NEAR(table.y, 6.0f / SkinCover::kDefaultTile, 1e-3f);
-  EXPECT_EQ(log.Count(eng::ELogLevel::Error), 0);
+  // A selection the game never writes (a locked skin, one not in the table) is a save a person
+  // edited: the cover of skin 0 shows, and one error line says why, however often it is read.
+  EXPECT_EQ(log.Count(eng::ELogLevel::Error), c.shown == c.selected ? 0 : 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Game, SkinCoverInPlay,
