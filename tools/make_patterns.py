@@ -140,22 +140,26 @@ def distance_to_rect(point, rect):
     return math.hypot(dx, dz)
 
 
+# The ways a badge may be placed, tried in turn until one finds room: (keep off the rolls, keep this far
+# inside the piece, keep the centre this far outside every higher piece; negative: it may lie that far
+# inside one). Strict first; then the badge may cover a little of a higher piece, its centre on the
+# piece's thin visible strip or just over the edge of what covers it; only then may it lie by a roll.
+BADGE_TRIES = ((True, 1.0, BADGE_R), (True, 0.5, 0.0), (True, 0.5, -1.5), (False, 0.5, 0.0))
+
+
 def place_badges(plan):
     """The badge centre of each piece: where the piece shows, away from its edges, the rolls and the other
-    badges; the most room wins, the piece's middle breaks ties. Steps of half a cell."""
+    badges; the most room wins, then the farthest from the rolls, then the nearest the piece's middle.
+    Steps of half a cell."""
     zones = [roll_zone(rect, edge) for (_, _, rect), edge in zip(plan.pieces, plan.edges)]
     placed = []
     for i, (name, _, rect) in enumerate(plan.pieces):
         higher = [r for _, _, r in plan.pieces[i + 1:] if r[0] < rect[2] and r[2] > rect[0] and r[1] < rect[3] and r[3] > rect[1]]
         centre = ((rect[0] + rect[2]) / 2, (rect[1] + rect[3]) / 2)
         best = None
-        # Strict first; then the rolls' room may be used; then the piece's own edges; last, a piece that
-        # shows only as thin strips beside a higher one gets its badge on a strip, over the higher piece.
-        for avoid_rolls, inset, over in ((True, 1.0, BADGE_R), (False, 1.0, BADGE_R), (False, 0.5, BADGE_R), (False, 0.5, 0.0)):
-            steps_x = int((rect[2] - rect[0]) * 2)
-            steps_z = int((rect[3] - rect[1]) * 2)
-            for sx in range(steps_x + 1):
-                for sz in range(steps_z + 1):
+        for avoid_rolls, inset, over in BADGE_TRIES:
+            for sx in range(int((rect[2] - rect[0]) * 2) + 1):
+                for sz in range(int((rect[3] - rect[1]) * 2) + 1):
                     p = (rect[0] + sx / 2, rect[1] + sz / 2)
                     room = min(p[0] - rect[0], rect[2] - p[0], p[1] - rect[1], rect[3] - p[1])
                     if room < inset:
@@ -166,8 +170,9 @@ def place_badges(plan):
                         continue
                     if any(math.hypot(p[0] - q[0], p[1] - q[1]) < BADGE_GAP for q in placed):
                         continue
-                    room = min([room] + [distance_to_rect(p, h) for h in higher])
-                    score = (min(room, 3.0), -math.hypot(p[0] - centre[0], p[1] - centre[1]))
+                    room = min([room] + [distance_to_rect(p, h) for h in higher if not inside(p, h)])
+                    from_rolls = min(distance_to_rect(p, z) for z in zones)
+                    score = (min(room, 3.0), min(from_rolls, 4.0), -math.hypot(p[0] - centre[0], p[1] - centre[1]))
                     if best is None or score > best[0]:
                         best = (score, p)
             if best is not None:
@@ -296,9 +301,8 @@ def draw_badge(pic, index, at, fabric_file):
     clip = "swatch%d" % (index + 1)
     pic.defs.append('<clipPath id="%s"><circle cx="%s" cy="%s" r="%s"/></clipPath>' % (clip, num(sx), num(sy), num(sr)))
     tile = 4 * sr
-    pic.items.append('<image x="%s" y="%s" width="%s" height="%s" xlink:href="%s" clip-path="url(#%s)" '
-                     'preserveAspectRatio="none"/>' % (num(sx - tile / 2), num(sy - tile / 2), num(tile), num(tile),
-                                                       fabric_file, clip))
+    pic.items.append('<image x="%s" y="%s" width="%s" height="%s" xlink:href="%s" clip-path="url(#%s)"/>'
+                     % (num(sx - tile / 2), num(sy - tile / 2), num(tile), num(tile), fabric_file, clip))
     pic.items.append('<circle cx="%s" cy="%s" r="%s" fill="none" stroke="%s" stroke-width="2.5"/>'
                      % (num(sx), num(sy), num(sr), INK))
 
