@@ -9,9 +9,9 @@ rolls out by), at each piece's real place on the paper, bottom piece first:
     lies over the lower ones as its cloth will;
   - its cutting lines dashed where nothing lies over them, and dotted and faded where a higher piece
     hides them;
-  - on top of everything, a badge per piece where it shows (not under a higher piece, off the rolls):
-    its number in the order the pieces go on (1 the bottom), a swatch of its fabric, and a pointer the
-    way its roll unrolls.
+  - on top of everything, a badge per piece where it shows (not under a higher piece, off the rolls
+    unless the piece is no wider than its roll): its number in the order the pieces go on (1 the
+    bottom), a swatch of its fabric, and a pointer the way its roll unrolls.
 The paper itself is pattern paper: cream with a dot every 10 cm.
 
 Each level gets assets/Patterns/Level<N>.png (the SVG is written to a scratch folder and rendered with
