@@ -4,7 +4,8 @@
 Read from the files: the level's rolls (their pose, sheet size, fabric, HigherClothes) and the level
 table's row. Checked:
   - the scene parses; every roll is a placed Templates/Roll whose ClothRoll and ClothMeshCreate agree
-    on the sheet and whose fabric material exists; the table row names the garment sprite, which exists;
+    on the sheet and whose fabric material exists; the paper's material exists and is printed with a
+    texture that exists (its pattern); the table row names the garment sprite, which exists;
   - overlaps and HigherClothes agree: two rolls whose spread sheets share area list one another one
     way, two that do not list nothing; every reference names a roll of the level;
   - the layering has no cycle; clothAmount is at most the number of rolls;
@@ -50,8 +51,10 @@ def load_level(assets, level):
     rolls_root = [r for r in roots if r.get("name") == "Rolls"]
     if not rolls_root:
         raise LevelFault("%s: no root object \"Rolls\"" % path)
-    if not any(r.get("template") == "Templates/LevelRig" for r in roots):
+    rigs = [r for r in roots if r.get("template") == "Templates/LevelRig"]
+    if not rigs:
         raise LevelFault("%s: the level does not place Templates/LevelRig" % path)
+    check_paper(assets, path, rigs[0])
     rolls = []
     for child in rolls_root[0].get("children", []):
         name = child.get("name")
@@ -85,6 +88,22 @@ def load_level(assets, level):
             if h not in names:
                 raise LevelFault("%s: roll %s lists %s, which is no roll of the level" % (path, r["name"], h))
     return rolls
+
+
+def check_paper(assets, path, rig):
+    """The paper is printed with a pattern: its material exists and names a texture that exists."""
+    looks = [o for o in rig.get("override", []) if o.get("path") == "Paper" and o.get("component") == "MeshRenderer"]
+    if not looks:
+        raise LevelFault("%s: the paper keeps the rig's plain material: no pattern" % path)
+    for material in looks[0].get("materials", []):
+        file = os.path.join(assets, material + ".json")
+        try:
+            with open(file) as f:
+                texture = json.load(f).get("texture")
+        except (OSError, ValueError) as e:
+            raise LevelFault("%s: the paper's material %s: %s" % (path, material, e))
+        if not texture or not os.path.exists(os.path.join(assets, texture + ".png")):
+            raise LevelFault("%s: the paper's material %s names no texture that exists (%s)" % (path, material, texture))
 
 
 def check_layering(level, rolls):

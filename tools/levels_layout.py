@@ -38,11 +38,13 @@ KINDS = {
              "Belt": (-9, -3, 9, 0), "Pockets": (4, -12, 11, -6), "Buttons": (-1, -16, 1, 8)},
 }
 
-# The teaching levels: pieces side by side, meeting at a seam.
+# The teaching levels: pieces side by side, meeting at a seam, so any order finishes them. The apron's
+# pocket is the full-width pocket band along its hem; the skirt's is the band of hip pockets under its
+# waistband.
 TEACHING = {
     1: {"Band": (-14, -5, 6, 5), "Stripes": (6, -5, 12, 5)},
-    2: {"Apron": (-9, -8, 9, 12), "Pocket": (-5, -14, 5, -8)},
-    3: {"Skirt": (-10, -10, 10, 8), "Waistband": (-10, 8, 10, 11), "Pocket": (10, -4, 15, 2)},
+    2: {"Apron": (-9, -6, 9, 12), "Pocket": (-9, -12, 9, -6)},
+    3: {"Skirt": (-10, -10, 10, 4), "Waistband": (-10, 8, 10, 11), "Pocket": (-10, 4, 10, 8)},
 }
 
 # Edges a roll may lie along: the roll unrolls away from it across the rectangle.

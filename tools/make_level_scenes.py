@@ -3,8 +3,10 @@
 one roll (Templates/Roll) per piece, in the piece's fabric (Materials/Fabrics/<Name>), its sheet the
 piece's rectangle on the work surface (tools/levels_layout.py), so the pieces overlap as the garment's
 do. A roll lists in HigherClothes every later piece of the garment whose rectangle shares area with its
-own. Each level also places the shared rig (Templates/LevelRig) with its paper moved and sized to lie
-under the garment but under no roll, and the camera (Templates/LevelCamera).
+own. Each level also places the shared rig (Templates/LevelRig) with its paper (tools/level_plan.py):
+a sheet under the whole garment printed with the level's pattern (Materials/Paper/Level<N>, made by
+tools/make_patterns.py), whose collider, the part a press looks at, lies under no roll; and the camera
+(Templates/LevelCamera).
 
 Every roll lies along an edge of its rectangle whose middle no higher piece covers, so a press at the
 rolled roll always meets it. The level table's clothAmount of the 30 levels is written as the number of
@@ -22,72 +24,18 @@ import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from levels_layout import (CELL, EDGE_ORDER, KINDS, TEACHING, edge_segment, rects_overlap,  # noqa: E402
-                           roll_pose, segment_in_rect)
+from level_plan import LevelPlan  # noqa: E402
+from levels_layout import CELL, roll_pose  # noqa: E402
 
 LEVELS = 30
 # The rolls' height: a flat sheet there rests on the solver's surface (its height 0.002, the paper's
 # top, plus half the cloth's thickness of 0.005), so a spread sheet neither drops nor sinks into the paper.
 ROLL_HEIGHT = 0.0045
-# The middle of a roll's edge that no higher piece may cover, and the room kept around rolls.
-ROLL_MIDDLE = 0.4
-PAPER_MARGIN = 2
 
 
-def garment_pieces(level, garment):
-    """[(name, fabric, rect)] bottom first."""
-    rects = TEACHING.get(level, KINDS[garment["garment"]])
-    return [(p["name"], p["fabric"].split("/")[-1], rects[p["name"]]) for p in garment["pieces"]]
-
-
-def seg_box(seg):
-    (ax, az), (bx, bz) = seg
-    return (min(ax, bx), min(az, bz), max(ax, bx), max(az, bz))
-
-
-def choose_edges(pieces):
-    """The edge each roll lies along: its middle under no higher piece, off every other roll; one lying
-    outside every other piece preferred."""
-    chosen = []
-    for i, (name, _, rect) in enumerate(pieces):
-        higher = [r for _, _, r in pieces[i + 1:]]
-        others = [r for j, (_, _, r) in enumerate(pieces) if j != i]
-        best = None
-        for edge in EDGE_ORDER:
-            middle = edge_segment(rect, edge, ROLL_MIDDLE)
-            if any(segment_in_rect(middle, r, 0.9) for r in higher):
-                continue
-            whole = edge_segment(rect, edge)
-            if any(segment_in_rect(whole, seg_box(edge_segment(pieces[j][2], e)), 1.0) for j, e in enumerate(chosen)):
-                continue
-            outside = not any(segment_in_rect(whole, r) for r in others)
-            if best is None or (outside and not best[1]):
-                best = (edge, outside)
-        if best is None:
-            raise SystemExit("level layout: piece %s has no edge free of higher pieces" % name)
-        chosen.append(best[0])
-    return chosen
-
-
-def paper_rect(pieces, edges):
-    """The garment's bounds less a margin, cut back so that no roll (with room around it) lies on it."""
-    x0 = min(r[0] for _, _, r in pieces) + PAPER_MARGIN
-    z0 = min(r[1] for _, _, r in pieces) + PAPER_MARGIN
-    x1 = max(r[2] for _, _, r in pieces) - PAPER_MARGIN
-    z1 = max(r[3] for _, _, r in pieces) - PAPER_MARGIN
-    paper = [x0, z0, x1, z1]
-    for (_, _, rect), edge in zip(pieces, edges):
-        (ax, az), (bx, bz) = edge_segment(rect, edge)
-        lo = (min(ax, bx) - 3, min(az, bz) - 3, max(ax, bx) + 3, max(az, bz) + 3)
-        if not rects_overlap(paper, lo):
-            continue
-        cuts = [(lo[2], paper[1], paper[2], paper[3]), (paper[0], paper[1], lo[0], paper[3]),
-                (paper[0], lo[3], paper[2], paper[3]), (paper[0], paper[1], paper[2], lo[1])]
-        cuts = [c for c in cuts if c[2] > c[0] and c[3] > c[1]]
-        paper = list(max(cuts, key=lambda c: (c[2] - c[0]) * (c[3] - c[1])))
-    if paper[2] - paper[0] < 4 or paper[3] - paper[1] < 4:
-        raise SystemExit("level layout: the paper left beside the rolls is too small: %s" % paper)
-    return paper
+def paper_material(level):
+    """The paper of the level, printed with its pattern (tools/make_patterns.py)."""
+    return "Materials/Paper/Level%d" % level
 
 
 def number(value):
@@ -97,14 +45,12 @@ def number(value):
 
 
 def level_document(level, garment):
-    pieces = garment_pieces(level, garment)
-    edges = choose_edges(pieces)
+    plan = LevelPlan(level, garment)
     rolls = []
-    for i, ((name, fabric, rect), edge) in enumerate(zip(pieces, edges)):
+    for i, ((name, fabric, rect), edge) in enumerate(zip(plan.pieces, plan.edges)):
         ox, oz, yaw, width, length = roll_pose(rect, edge)
-        higher = [other for other, _, r in pieces[i + 1:] if rects_overlap(rect, r)]
         roll_fields = {"path": "", "component": "ClothRoll", "length": length, "width": width,
-                       "HigherClothes": [{"ref": "../" + h} for h in higher]}
+                       "HigherClothes": [{"ref": "../" + h} for h in plan.higher(i)]}
         rolls.append({
             "template": "Templates/Roll", "name": name,
             "transform": {"pos": [number(ox * CELL), number(ROLL_HEIGHT), number(oz * CELL)], "rot": [0, yaw, 0]},
@@ -114,12 +60,18 @@ def level_document(level, garment):
                 {"path": "", "component": "MeshRenderer", "materials": ["Materials/Fabrics/" + fabric]},
             ],
         })
-    px0, pz0, px1, pz1 = paper_rect(pieces, edges)
-    size = [number((px1 - px0) * CELL), "0.002", number((pz1 - pz0) * CELL)]
+    # The paper object sits at the sheet's centre; its collider is the pressable part, off the rolls.
+    sx0, sz0, sx1, sz1 = plan.sheet
+    hx0, hz0, hx1, hz1 = plan.hit
+    cx, cz = (sx0 + sx1) / 2, (sz0 + sz1) / 2
+    sheet_size = [number((sx1 - sx0) * CELL), "0.002", number((sz1 - sz0) * CELL)]
+    hit_size = [number((hx1 - hx0) * CELL), "0.002", number((hz1 - hz0) * CELL)]
+    hit_centre = [number(((hx0 + hx1) / 2 - cx) * CELL), "0", number(((hz0 + hz1) / 2 - cz) * CELL)]
     rig = {"template": "Templates/LevelRig", "name": "Level%d" % level, "override": [
-        {"path": "Paper", "transform": {"pos": [number((px0 + px1) / 2 * CELL), "0.001", number((pz0 + pz1) / 2 * CELL)]}},
-        {"path": "Paper", "component": "MeshHolder", "mesh": {"shape": "Box", "size": size}},
-        {"path": "Paper", "component": "BoxCollider", "size": size},
+        {"path": "Paper", "transform": {"pos": [number(cx * CELL), "0.001", number(cz * CELL)]}},
+        {"path": "Paper", "component": "MeshHolder", "mesh": {"shape": "Box", "size": sheet_size}},
+        {"path": "Paper", "component": "MeshRenderer", "materials": [paper_material(level)]},
+        {"path": "Paper", "component": "BoxCollider", "center": hit_centre, "size": hit_size},
     ]}
     return {"roots": [rig, {"template": "Templates/LevelCamera"}, {"name": "Rolls", "children": rolls}]}
 

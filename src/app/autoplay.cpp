@@ -6,9 +6,9 @@
 #include <sstream>
 #include <vector>
 
+#include "app/autoplay_plan.h"
 #include "app/headless_run.h"
 #include "app/widget_locator.h"
-#include "cloth_gameplay/cloth_layering.h"
 #include "cloth_gameplay/cloth_roll.h"
 #include "cloth_gameplay/player_controller.h"
 #include "engine/log.h"
@@ -21,12 +21,18 @@
 #include "game_flow/game_data.h"
 #include "game_flow/game_manager.h"
 #include "game_flow/ui_manager.h"
+#include "screens/store_scroll_page.h"
+#include "screens/view_store_panel.h"
 #include "ui_framework/ov_controller.h"
 
 namespace app {
 namespace {
 
 constexpr const char* kStartButton = "BeginPanel/StartPanel/StartBtn";
+constexpr const char* kStoreButton = "BeginPanel/ShopBtn";
+constexpr const char* kUnlockButton = "StorePanel/Main/BG/RandomUnlockBtn";
+constexpr const char* kStoreCloseButton = "StorePanel/Main/CloseBtn";
+constexpr const char* kStorePage = "StorePanel/Main/BG/StoreScrollPage";
 
 bool IsViewOpen(const char* rTable) {
   OV_Controller* controller = UIManager::IsInit() ? UIManager::Instance() : nullptr;
@@ -90,6 +96,14 @@ void AutoPlayer::RunStage(eng::EFrameStage, float) {
   const GameManager* manager = GameManager::Instance();
   if (mLevel && manager != nullptr && manager->CurStatus() == EGameStatus::Complete) EndLevel();
   if (mDone) return;
+  if (!mGesture.empty()) {
+    const eng::PointerEvent next = mGesture.front();
+    mGesture.erase(mGesture.begin());
+    mDriver.QueuePointer(next.kind, next.position.x, next.position.y);
+    mLastProgress = world.GetTime().time;
+    if (mGesture.empty()) mWaitUntilFrame = world.GetTime().frameCount + kFramesAfterTap;
+    return;
+  }
   if (world.GetTime().frameCount < mWaitUntilFrame) return;
   mWaitingFor.clear();
   const bool tapped = Think();
@@ -155,11 +169,87 @@ bool AutoPlayer::PlayReward() {
 }
 
 bool AutoPlayer::PlayShop() {
+  if (IsViewOpen("StorePanel")) return PlayStore();
   std::string reason;
   const std::optional<glm::vec2> point = UiWidgetLocator(GetWorld()).Locate(kStartButton, reason);
   if (!point) return false;  // not shown yet (the client is still walking in)
+  if (mCompleted > 0 && mCompleted % kStoreEveryLevels == 0 && mStoreVisitedAt != mCompleted) {
+    const std::optional<glm::vec2> store = SteadyPoint(kStoreButton);
+    if (store) Tap(*store);
+    return store.has_value();
+  }
   Tap(*point);
   return true;
+}
+
+bool AutoPlayer::PlayStore() {
+  ViewStorePanel* store = UIManager::IsInit() ? UIManager::Instance()->GetViewModule<ViewStorePanel>("StorePanel") : nullptr;
+  if (store == nullptr || store->IsClosing()) return false;  // on its way out: the begin panel comes back
+  if (!mStore || mStore->completed != mCompleted) {
+    mStore = StoreVisit{mCompleted, GameData::CurGameLevel() + 1, GameData::PlayerMoney()};
+    mStoreVisitedAt = mCompleted;
+  }
+  StoreScrollPage* page = store->mCurrentPage.Get();
+  if (page == nullptr || !page->CanControl()) return false;  // a random unlock is running
+  StoreVisit& visit = *mStore;
+  const int price = store->mUnlockPrice;
+  // The store charges as the unlock starts: a tap that landed shows in the coins.
+  if (!visit.bought && visit.moneyAtEntry - GameData::PlayerMoney() >= price) visit.bought = true;
+  if (!visit.bought && GameData::PlayerMoney() >= price) {
+    if (page->GetCurPageLockAmount() > 0) {
+      const std::optional<glm::vec2> unlock = SteadyPoint(kUnlockButton);
+      if (unlock) Tap(*unlock);
+      return unlock.has_value();
+    }
+    // Every skin of this sub-page is the player's: on to the next, while there is one.
+    if (page->GetCurrentPageIndex() + 1 < page->maxPerIndex && visit.swipes < page->maxPerIndex) {
+      const std::optional<glm::vec2> strip = SteadyPoint(kStorePage);
+      if (!strip) return false;
+      ++visit.swipes;
+      SwipeLeft(*strip, 300.0f);
+      return true;
+    }
+  }
+  const std::optional<glm::vec2> close = SteadyPoint(kStoreCloseButton);
+  if (!close) return false;
+  if (!visit.reported) {
+    visit.reported = true;
+    mOut << "autoplay: store on day " << visit.day << ": ";
+    if (visit.bought) {
+      mOut << "bought a random unlock for " << visit.moneyAtEntry - GameData::PlayerMoney() << " coins (skin "
+           << GameData::CurSelectSkinIndex() << ")";
+    } else if (GameData::PlayerMoney() < price) {
+      mOut << "an unlock costs " << price << ", not bought";
+    } else {
+      mOut << "every skin is unlocked, not bought";
+    }
+    mOut << ", coins " << GameData::PlayerMoney() << "\n";
+    mOut.flush();
+  }
+  Tap(*close);
+  return true;
+}
+
+std::optional<glm::vec2> AutoPlayer::SteadyPoint(const char* rPath) {
+  std::string reason;
+  const std::optional<glm::vec2> point = UiWidgetLocator(GetWorld()).Locate(rPath, reason);
+  if (!point) {
+    mAimPath.clear();
+    return std::nullopt;
+  }
+  const bool steady = mAimPath == rPath && glm::distance(*point, mAimPoint) < 0.5f;
+  mAimPath = rPath;
+  mAimPoint = *point;
+  return steady ? point : std::nullopt;
+}
+
+void AutoPlayer::SwipeLeft(glm::vec2 rTopLeft, float rDistance) {
+  const glm::vec2 from = rTopLeft + glm::vec2(0.5f * rDistance, 0.0f);
+  mGesture.push_back({eng::EPointerEvent::Down, from});
+  for (int step = 1; step <= 4; ++step) {
+    mGesture.push_back({eng::EPointerEvent::Move, from - glm::vec2(rDistance * static_cast<float>(step) / 4.0f, 0.0f)});
+  }
+  mGesture.push_back({eng::EPointerEvent::Up, from - glm::vec2(rDistance, 0.0f)});
 }
 
 bool AutoPlayer::PlayLevel(PlayerController& rController) {
@@ -216,25 +306,8 @@ bool AutoPlayer::PlayLevel(PlayerController& rController) {
 }
 
 ClothRoll* AutoPlayer::ChooseRoll(const PlayerController& rController, std::string& rWhy) {
-  std::vector<const ClothRoll*> open;
-  for (const eng::Ref<ClothRoll>& roll : rController.AlreadySpreadClothes()) {
-    if (const ClothRoll* live = roll.Get()) open.push_back(live);
-  }
-  const std::span<const ClothRoll* const> opened(open);
-  if (!InLayeringOrder(opened, &Lists)) {
-    // A piece went on too early: take pieces back off, the last opened first (the rule allows that
-    // one unless another open piece overlaps it from later, which cannot be the last).
-    for (size_t i = open.size(); i-- > 0;) {
-      if (MayRollBack(opened, i, &Lists)) {
-        if (mLevel) ++mLevel->takenBack;
-        return const_cast<ClothRoll*>(open[i]);
-      }
-    }
-    rWhy = "level " + GetWorld().ActiveSceneName() + ": the open rolls are out of layering order and none may be rolled back";
-    return nullptr;
-  }
-  const std::optional<int> amount = rController.ClothAmount();
   const std::vector<ClothRoll*> rolls = LevelRolls(GetWorld());
+  const std::optional<int> amount = rController.ClothAmount();
   if (!amount) {
     rWhy = "level " + GetWorld().ActiveSceneName() + " has no level table row for the finish test";
     return nullptr;
@@ -244,30 +317,23 @@ ClothRoll* AutoPlayer::ChooseRoll(const PlayerController& rController, std::stri
            std::to_string(rolls.size()) + ": taps cannot finish it";
     return nullptr;
   }
-  const auto isOpen = [&open](const ClothRoll* rRoll) { return std::find(open.begin(), open.end(), rRoll) != open.end(); };
-  // Candidates keep the open list in layering order: none of the rolls above them is open yet.
-  std::vector<ClothRoll*> candidates;
-  for (ClothRoll* roll : rolls) {
-    if (isOpen(roll)) continue;
-    const bool coversOpen = std::any_of(open.begin(), open.end(), [roll](const ClothRoll* rOpen) { return roll->ListsAbove(rOpen); });
-    if (!coversOpen) candidates.push_back(roll);
+  std::vector<int> open;
+  for (const eng::Ref<ClothRoll>& roll : rController.AlreadySpreadClothes()) {
+    const auto at = std::find(rolls.begin(), rolls.end(), roll.Get());
+    if (at != rolls.end()) open.push_back(static_cast<int>(at - rolls.begin()));
   }
-  // The lowest first: a roll that no other closed roll lies under.
-  for (ClothRoll* roll : candidates) {
-    const bool onTopOfClosed = std::any_of(rolls.begin(), rolls.end(), [&](const ClothRoll* rOther) {
-      return rOther != roll && !isOpen(rOther) && rOther->ListsAbove(roll);
-    });
-    if (!onTopOfClosed) return roll;
+  const RollLists lists = [&rolls](int rA, int rB) { return Lists(rolls[static_cast<size_t>(rA)], rolls[static_cast<size_t>(rB)]); };
+  std::string why;
+  const std::optional<PlannedPress> next = NextPress(static_cast<int>(rolls.size()), lists, open, *amount, why);
+  // Every roll comes off and goes on at most once more than the plan needs: far past that, taps are
+  // not getting the level anywhere.
+  if (next && mLevel && mLevel->rollPresses > 4 * static_cast<int>(rolls.size()) + 8) {
+    why = "after " + std::to_string(mLevel->rollPresses) + " taps on rolls the level is still not finished";
+  } else if (next) {
+    if (mLevel) ++mLevel->rollPresses;
+    return rolls[static_cast<size_t>(next->roll)];
   }
-  if (!candidates.empty()) return candidates.front();
-  // Every closed roll lies above an open one: the open pieces came in an order that leads nowhere.
-  // Take the last one back off (the rule always allows the last opened) and try again from there.
-  if (!open.empty() && mLevel && mLevel->takenBack < 2 * static_cast<int>(rolls.size())) {
-    ++mLevel->takenBack;
-    return const_cast<ClothRoll*>(open.back());
-  }
-  rWhy = "level " + GetWorld().ActiveSceneName() + ": no closed roll can be spread in layering order, with " +
-         std::to_string(open.size()) + " of " + std::to_string(*amount) + " open";
+  rWhy = "level " + GetWorld().ActiveSceneName() + ": " + why;
   return nullptr;
 }
 

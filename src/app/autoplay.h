@@ -1,21 +1,27 @@
 // The built-in player of --autoplay: it plays the game through the same taps a person makes, queued
 // on the frame driver (pointer down in one frame, up in the next, each traced as `press {x, y}`).
 // After every frame it looks at what the screen shows and, when the game waits for a press, makes one:
-//   in the shop (status Begin) it taps the begin panel's start button at its screen point;
+//   in the shop (status Begin), once the client has arrived, it taps the begin panel's start button;
+//   every kStoreEveryLevels completed levels it first visits the store: the shop's store button, a
+//   random unlock when the coins allow (swiping on to a sub-page that still has a locked skin when
+//   the shown one has none), then the close button, each tapped once it stands still; one line per
+//   visit goes to rOut (the day, what it bought, the coins left);
 //   in a level, once the transition mask is gone and the play state is back to Normal, it first looks
-//   at the paper (a point of the paper no cloth covers) and taps again to look back, then spreads the
-//   rolls one by one, the lowest first (a roll no closed roll lies under, by HigherClothes), until the
-//   level table's clothAmount lie open; a piece that was opened too early (the open list is not in
-//   layering order, or every closed roll lies above an open one) is rolled back, last opened first.
+//   at the paper (a point of the paper no cloth covers) and taps again to look back, then follows the
+//   plan of autoplay_plan.h: every open piece that cannot stay (it lies under a piece opened before
+//   it, or over one that is not open in time) comes back off, the last opened first, then the closed
+//   pieces are spread lowest first until the level finishes. It plans again after every tap, so it
+//   finishes from any state the level is in, however many pieces went on out of order.
 // A roll is tapped at the screen point of its collider's centre when the game's own pick ray through
 // that point meets that roll first and no UI widget lies there; otherwise at the first of its
 // collider's vertices that passes the same test. It never reaches into the game's state to act: what
-// it reads (rolls, their HigherClothes, the open list, the play state) only chooses where to tap.
+// it reads (rolls, their HigherClothes, the open list, the play state, the coins, the store's page)
+// only chooses where to tap.
 // One line per completed level goes to rOut: the level, its taps, its game time and wall time.
 // With rLevels it asks the run to quit (exit 0) after that many completed levels. It stops the run
 // with exit 1 and one error line when a level was refused, when a level cannot be finished by taps
-// (fewer usable rolls than clothAmount), or when for kStallSeconds of game time nothing it knows how
-// to press has appeared (in this build the shop's reward panel is not one of them).
+// (fewer usable rolls than clothAmount, a layering that loops), or when for kStallSeconds of game time
+// nothing it knows how to press has appeared.
 // It is one of the World's systems (late-frame stage); the driver, control and stream must outlive it.
 #pragma once
 
@@ -24,10 +30,12 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include "engine/input.h"
 #include "engine/world_system.h"
 
 namespace eng {
@@ -46,6 +54,8 @@ class AutoPlayer final : public eng::WorldSystem {
   static constexpr double kStallSeconds = 30.0;
   // Frames to let a tap land (down, up) and the game answer it before looking again.
   static constexpr int kFramesAfterTap = 3;
+  // A store visit in the shop after every this many completed levels.
+  static constexpr int kStoreEveryLevels = 3;
 
   AutoPlayer(eng::World& rWorld, eng::HeadlessDriver& rDriver, RunControl& rControl, std::ostream& rOut,
              std::optional<int> rLevels);
@@ -63,14 +73,23 @@ class AutoPlayer final : public eng::WorldSystem {
     std::chrono::steady_clock::time_point startWall;
     bool lookedAtPaper = false;
     int paperLooks = 0;  // looks that found no free point of the paper
-    int takenBack = 0;   // roll-backs chosen (bounded, so a level whose layering loops ends)
+    int rollPresses = 0;  // taps on rolls (bounded, so a level the taps cannot finish ends)
   };
   static constexpr int kPaperLooks = 30;
+  struct StoreVisit {
+    int completed = 0;   // completed levels when the store opened
+    int day = 0;         // the shop's day, as the summary names it
+    int moneyAtEntry = 0;
+    int swipes = 0;
+    bool bought = false;
+    bool reported = false;
+  };
 
   // One look at the screen; true when it tapped.
   bool Think();
   bool PlayLevel(PlayerController& rController);
   bool PlayShop();
+  bool PlayStore();
   // The hand-over's panels: the prize when it is offered, else the bonus after odd levels and the
   // plain reward after even ones, then the prize card's collect button.
   bool PlayReward();
@@ -80,7 +99,12 @@ class AutoPlayer final : public eng::WorldSystem {
   std::optional<glm::vec2> PointOnRoll(const ClothRoll& rRoll) const;
   std::optional<glm::vec2> PointOnPaper() const;
   std::optional<glm::vec2> FreePoint() const;
+  // The widget's tap point when it is where it was at the last look (a panel that slides in is
+  // tapped once it has come to rest), else nothing.
+  std::optional<glm::vec2> SteadyPoint(const char* rPath);
   void Tap(glm::vec2 rTopLeft);
+  // A left swipe over the widget (down, four moves, up: one event a frame).
+  void SwipeLeft(glm::vec2 rTopLeft, float rDistance);
   void EndLevel();
   void Fail(const std::string& rWhy);
 
@@ -89,6 +113,11 @@ class AutoPlayer final : public eng::WorldSystem {
   std::ostream& mOut;
   std::optional<int> mLevels;
   std::optional<LevelRun> mLevel;
+  std::optional<StoreVisit> mStore;
+  int mStoreVisitedAt = -1;  // completed levels at the last visit
+  std::string mAimPath;      // the widget and point of the last look, for SteadyPoint
+  glm::vec2 mAimPoint{0.0f};
+  std::vector<eng::PointerEvent> mGesture;  // events still to send, one a frame
   int mCompleted = 0;
   int64_t mWaitUntilFrame = 0;
   double mLastProgress = 0.0;  // game time of the last tap or finished level

@@ -1,7 +1,10 @@
 // The built-in player: the real program plays levels of 2 to 6 rolls headless through its taps, one
-// progress line each; it takes back a piece that went on too early; and it stops with one clear line
-// on a level that refuses itself, a level taps cannot finish, and a shop it cannot get through.
+// progress line each, and visits the store now and then; it takes back whatever pieces went on out of
+// order; and it stops with one clear line on a level that refuses itself, a level taps cannot
+// finish, and a shop it cannot get through.
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -98,8 +101,10 @@ TEST_F(Autoplay, PlaysThroughTheShopsRewardToTheNextLevels) {
 }
 
 // From a fresh data folder through 31 levels: analytics start and complete "Level_1" to "Level_31" in
-// order, scene "1" again at counter 30, the saved coins are the last coins written, no error line;
-// a second run on the same folder starts at the saved level with the saved coins.
+// order, scene "1" again at counter 30, no error line; the player visited the store now and then and
+// bought random unlocks; the saved coins are the rewards paid less what the store charged, each
+// change of the coins the reward or the charge of the press before it; a second run on the same
+// folder starts at the saved level with the saved coins.
 TEST_F(Autoplay, ThirtyOneLevelsFromAFreshSaveAndOnFromWhereItStopped) {
   const ProcessResult first = Play({"--levels", "31"});
   ASSERT_EQ(first.exitCode, 0) << first.err;
@@ -107,10 +112,48 @@ TEST_F(Autoplay, ThirtyOneLevelsFromAFreshSaveAndOnFromWhereItStopped) {
   std::vector<std::string> analytics;
   std::vector<std::string> levelScenes;
   int coins = 0;
+  int rewards = 0;
+  int charged = 0;
+  int purchases = 0;
+  int storeVisits = 0;
+  std::string lastClick;
+  bool expectUnlock = false;
   for (const nlohmann::json& line : ReadTrace(scratch / "trace.jsonl")) {
     if (line["event"] == "analytics") analytics.push_back(std::string(line["status"]) + " " + std::string(line["name"]));
     if (line["event"] == "scene_loaded" && line["scene"] != "HomeScene" && line["scene"] != "Boot") levelScenes.push_back(line["scene"]);
-    if (line["event"] == "prefs" && line["key"] == "PlayerMoney") coins = line["value"];
+    if (line["event"] == "click") lastClick = line["path"];
+    if (line["event"] == "view_opened" && line["table"] == "StorePanel") ++storeVisits;
+    if (line["event"] != "prefs") continue;
+    const std::string key = line["key"];
+    if (expectUnlock) {
+      // The store saves the skin it unlocks right after its charge.
+      EXPECT_EQ(key.rfind("Skin", 0), 0u) << key;
+      EXPECT_EQ(line["value"], 1);
+      expectUnlock = false;
+    }
+    if (key != "PlayerMoney") continue;
+    const int value = line["value"];
+    const int change = value - coins;
+    coins = value;
+    if (change < 0) {
+      EXPECT_EQ(lastClick, "StorePanel/Main/BG/RandomUnlockBtn");
+      EXPECT_EQ(change, -150);
+      charged -= change;
+      ++purchases;
+      expectUnlock = true;
+      continue;
+    }
+    rewards += change;
+    // The plain reward; the bonus, 20 times the multiplier where the bar stopped; the prize's coins
+    // once every skin is the player's.
+    if (lastClick == "GameCompletePanel/NextBtn") {
+      EXPECT_EQ(change, 20);
+    } else if (lastClick == "GameCompletePanel/MultipleRVBtn") {
+      EXPECT_TRUE(change == 40 || change == 60 || change == 100 || change == 160) << change;
+    } else {
+      EXPECT_EQ(lastClick, "GameCompletePanel/OpenPrizeBtn") << change;
+      EXPECT_EQ(change, 150);
+    }
   }
   std::vector<std::string> expected;
   for (int level = 1; level <= 31; ++level) {
@@ -121,7 +164,22 @@ TEST_F(Autoplay, ThirtyOneLevelsFromAFreshSaveAndOnFromWhereItStopped) {
   ASSERT_EQ(levelScenes.size(), 31u);
   EXPECT_EQ(levelScenes[29], "30");
   EXPECT_EQ(levelScenes[30], "1");  // counter 30 plays scene "1" again
-  EXPECT_GT(coins, 30 * 20);        // at least the plain reward of the 30 paid levels
+  EXPECT_GT(rewards, 30 * 20);      // at least the plain reward of the 30 paid levels
+  EXPECT_EQ(coins, rewards - charged);
+  // A visit every third day, from day 4 on; a line for each, and the coins it names are the store's.
+  EXPECT_EQ(storeVisits, 10);
+  EXPECT_GE(purchases, 3);
+  size_t bought = 0;
+  for (size_t at = first.out.find("bought a random unlock for 150 coins"); at != std::string::npos;
+       at = first.out.find("bought a random unlock for 150 coins", at + 1)) {
+    ++bought;
+  }
+  EXPECT_EQ(bought, static_cast<size_t>(purchases)) << first.out;
+  size_t visits = 0;
+  for (size_t at = first.out.find("autoplay: store on day "); at != std::string::npos; at = first.out.find("autoplay: store on day ", at + 1)) {
+    ++visits;
+  }
+  EXPECT_EQ(visits, static_cast<size_t>(storeVisits)) << first.out;
   EXPECT_NE(first.out.find("day 31, coins " + std::to_string(coins)), std::string::npos) << first.out;
 
   const ProcessResult second = Play({"--levels", "1"});
@@ -195,6 +253,79 @@ TEST_F(AutoplayTakesOver, APieceOpenedTooEarlyComesBackOffAndTheLevelIsFinishedI
   EXPECT_EQ(Count("status", "status", "Complete"), 1);
   EXPECT_EQ(log.Count(eng::ELogLevel::Error), 0);
 }
+
+// Shipped levels with three or four pieces spread out of order before the player takes over: it takes
+// back off exactly the pieces that cannot stay, in an order the game allows (the game refuses any
+// other: a refused press would show as a missing roll-back), and spreads the rest in layering order
+// to the finish.
+struct OutOfOrderCase {
+  const char* name;
+  int level;
+  std::vector<std::string> pressed;   // spread before the player takes over, in that order
+  std::vector<std::string> takenBack;  // what comes back off, in order
+  int spreadAfter;                     // spreads the player makes
+};
+
+void PrintTo(const OutOfOrderCase& rCase, std::ostream* rOut) { *rOut << rCase.name; }
+
+class AutoplayRecovers : public gametest::GameFlowTest, public ::testing::WithParamInterface<OutOfOrderCase> {};
+
+TEST_P(AutoplayRecovers, TakesBackWhatBlocksTheFinishInAnAllowedOrderAndFinishes) {
+  const OutOfOrderCase& c = GetParam();
+  prefs.SetInt("GameLevel", c.level - 1);
+  StartGame();
+  GameManager::Instance()->GameStart();
+  ASSERT_TRUE(RunUntil("view_opened", "table", "GamingPanel"));
+  Frames(2);
+  ASSERT_EQ(world.ActiveSceneName(), std::to_string(c.level));
+  std::map<std::string, ClothRoll*> rolls;
+  for (const auto& child : world.FindObject("Rolls")->Children()) rolls[child->Name()] = child->GetComponent<ClothRoll>();
+  for (const std::string& name : c.pressed) {
+    ClothRoll& roll = *rolls.at(name);
+    const glm::vec3 point = eng::Camera::Main(world)->WorldToScreenPoint(roll.PickCollider()->WorldCenter());
+    driver.QueueTap(point.x, world.ScreenSize().y - point.y);
+    Frames(2);
+    ASSERT_TRUE(roll.isOpen) << name << " was not spread by its press";
+    ASSERT_TRUE(RunUntil("play_state", "state", "Normal")) << name;
+  }
+  const int spreadBefore = Count("play_state", "state", "ClothSpread");
+  app::RunControl control;
+  std::ostringstream out;
+  world.Systems().Ensure<app::AutoPlayer>(driver, control, out, std::optional<int>(1));
+  // Each frame: which rolls closed since the last one.
+  std::map<std::string, bool> wasOpen;
+  for (const auto& [name, roll] : rolls) wasOpen[name] = roll->isOpen;
+  std::vector<std::string> closed;
+  for (int i = 0; i < 3000 && !control.QuitRequested(); ++i) {
+    Frame();
+    if (!world.FindObject("Rolls")) continue;  // the level is over: back in the shop
+    for (const auto& [name, roll] : rolls) {
+      if (wasOpen[name] && !roll->isOpen) closed.push_back(name);
+      wasOpen[name] = roll->isOpen;
+    }
+  }
+  ASSERT_TRUE(control.QuitRequested());
+  EXPECT_EQ(control.ExitCode(), 0) << log.Count(eng::ELogLevel::Error);
+  EXPECT_NE(out.str().find("autoplay: level " + std::to_string(c.level) + " complete"), std::string::npos) << out.str();
+  EXPECT_EQ(closed, c.takenBack);
+  EXPECT_EQ(Count("play_state", "state", "ClothShrink"), static_cast<int>(c.takenBack.size()));
+  EXPECT_EQ(Count("play_state", "state", "ClothSpread") - spreadBefore, c.spreadAfter);
+  EXPECT_EQ(Count("status", "status", "Complete"), 1);
+  EXPECT_EQ(log.Count(eng::ELogLevel::Error), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    App, AutoplayRecovers,
+    ::testing::Values(
+        // The hood went on right and stays; the band and the pocket lie on the closed body, the cuffs
+        // on the closed sleeves: all three come off and go on again after what lies under them.
+        OutOfOrderCase{"hoodie", 28, {"Hood", "Band", "Pocket", "Cuffs"}, {"Cuffs", "Pocket", "Band"}, 5},
+        // The belt lies under the bow, which went on before it: the belt comes off first.
+        OutOfOrderCase{"dress", 26, {"Collar", "Bow", "Belt"}, {"Belt", "Bow", "Collar"}, 6},
+        // Four too early, the collar lying on the placket opened after it: the placket comes off
+        // before the collar can.
+        OutOfOrderCase{"shirt", 25, {"Cuffs", "Collar", "Placket", "Pocket"}, {"Pocket", "Placket", "Collar", "Cuffs"}, 6}),
+    [](const ::testing::TestParamInfo<OutOfOrderCase>& rInfo) { return std::string(rInfo.param.name); });
 
 }  // namespace
 }  // namespace apptest

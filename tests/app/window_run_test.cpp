@@ -130,7 +130,8 @@ TEST(WindowRun, ALevelPlayedThroughTheWindowSpreadsItsSheetsAndFinishes) {
   ASSERT_EQ(exitCode, 0) << err;
   EXPECT_EQ(err.find("[error]"), std::string::npos) << err;
   // Level 1 is a scarf: the red knit band, then the cream knit stripes sewn on at its end. The red
-  // shows as the band unrolls, then the stripes spread beside it and both show; the finish closes the parcel.
+  // shows as the band unrolls, then the stripes spread beside it over the paper's pattern and both
+  // show; the finish closes the parcel.
   auto share = [&](const char* rFile, auto rIs) {
     int width = 0, height = 0, channels = 0;
     std::unique_ptr<stbi_uc, decltype(&stbi_image_free)> pixels(
@@ -145,9 +146,11 @@ TEST(WindowRun, ALevelPlayedThroughTheWindowSpreadsItsSheetsAndFinishes) {
     return static_cast<double>(count) / (width * height);
   };
   const auto red = [](int r, int g, int b) { return r > g + 60 && r > b + 60; };
-  const auto cream = [](int r, int g, int b) { return r > 200 && g > 180 && b > 140 && r - b < 70; };
+  // The bare pattern paper (lit, about #F0DEBF); the cream knit lies on it a shade darker and ribbed.
+  const auto paper = [](int r, int g, int b) { return r >= 232 && g >= 216 && b >= 184 && r - b >= 40 && r - b <= 60; };
   EXPECT_GT(share("spiral.png", red), 0.02) << "the red band shows as it unrolls";
-  EXPECT_GT(share("stacked.png", cream), share("spiral.png", cream) + 0.01) << "the stripes lie spread";
+  // The stripes' outline is about 2.6 % of the screen; the badge and the rolled roll lie on part of it.
+  EXPECT_LT(share("stacked.png", paper), share("spiral.png", paper) - 0.008) << "the stripes lie spread over the paper";
   EXPECT_GT(share("stacked.png", red), 0.02) << "the band still shows beside them";
   EXPECT_TRUE(std::filesystem::exists(scratch / "finish.png"));
 }
