@@ -341,7 +341,7 @@ class BrokenAssets : public enginetest::WorldTest, public ::testing::WithParamIn
     sFolder = std::make_unique<testsupport::TempFolder>("tailor-broken");
     const fs::path root = sFolder->Path() / "assets";
     fs::create_directories(root);
-    for (const char* folder : {"Templates", "Materials", "Sprites", "GameData", "Data"}) {
+    for (const char* folder : {"Templates", "Materials", "Sprites", "Patterns", "GameData", "Data"}) {
       fs::copy(fs::path(TAILOR_ASSETS_DIR) / folder, root / folder, fs::copy_options::recursive);
     }
     Write(root / "Scenes/Start.json", R"({ "roots": [ { "name": "Stage" } ] })");
