@@ -209,6 +209,10 @@ void SdlDriver::Render() {
 }
 
 void SdlDriver::Frame() {
+  // The wait for the target frame rate comes before a frame (and before its events are read, so
+  // they are fresh) rather than after its present, so whoever asks between frames (the run's stop
+  // test) hears of a presented frame at once.
+  PaceFrame();
   mEvents.clear();
   PumpEvents(true);
   if (!mActivity.Visible()) {
@@ -224,7 +228,6 @@ void SdlDriver::Frame() {
   Render();                         // frame step 8
   MeasureFrame(now, SDL_GetPerformanceCounter());
   SDL_GL_SwapWindow(mWindow->window);
-  PaceFrame();
 }
 
 void SdlDriver::WaitWhileHidden() {

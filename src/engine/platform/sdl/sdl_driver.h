@@ -92,7 +92,7 @@ class SdlDriver final : public GameWindow {
   bool mCloseRequested = false;
   WindowActivity mActivity;
   uint64_t mLastCounter = 0;
-  uint64_t mDeadline = 0;        // the pacing deadline of the current frame (0: none yet)
+  uint64_t mDeadline = 0;        // when the next frame may start (0: at once)
   uint64_t mMeterStart = 0;      // the frame-rate meter's window
   int mMeterFrames = 0;
   double mMeterCpu = 0.0;
