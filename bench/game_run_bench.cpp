@@ -1,7 +1,9 @@
 // The whole game, headless, as `tailor --headless --autoplay` runs it (app::RunHeadless with the
 // game's bootstrap, a real preferences file in a fresh data folder, the built-in player tapping):
 //   BM_AutoplayThirtyLevels  levels 1 .. 30 from a fresh save; game_s_per_wall_s is the game time
-//                            played per second of wall clock (goal: at least 300).
+//                            played per second of wall clock (goal: at least 300), which holds the
+//                            preferences store's disk syncs (every write is committed at once);
+//                            game_s_per_cpu_s leaves those waits out.
 //   BM_HeaviestLevelPlayed   the heaviest level (game_levels.h) played from the shop, its pieces
 //                            unrolling and settling; every frame of it measured: the frame's CPU time
 //                            (this thread's clock) as median, 99th percentile and worst, and the heap
@@ -105,6 +107,7 @@ struct RunResult {
   int exitCode = 1;
   double gameSeconds = 0.0;
   double wallSeconds = 0.0;
+  double cpuSeconds = 0.0;  // this thread's: the wall clock also holds the preferences' disk syncs
   int completedLevels = 0;
   int errorLines = 0;
   std::string firstError;
@@ -157,7 +160,9 @@ RunResult PlayHeadless(int rLevels, int rStartLevel, uint64_t rSeed, FrameLog* r
   std::ostringstream out;
   std::ostringstream err;
   const auto start = std::chrono::steady_clock::now();
+  const double cpuStart = ThreadCpuSeconds();
   result.exitCode = app::RunHeadless(options, game, out, err);
+  result.cpuSeconds = ThreadCpuSeconds() - cpuStart;
   result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   eng::Log::RemoveSink(sink);
   fs::remove_all(data);
@@ -189,15 +194,18 @@ void BM_AutoplayThirtyLevels(benchmark::State& rState) {
   constexpr int kLevels = 30;
   double game = 0.0;
   double wall = 0.0;
+  double cpu = 0.0;
   uint64_t seed = 3;
   for (auto _ : rState) {
     const RunResult run = PlayHeadless(kLevels, 0, seed++, nullptr);
     if (!RunWasClean(rState, run, kLevels)) return;
     game += run.gameSeconds;
     wall += run.wallSeconds;
+    cpu += run.cpuSeconds;
     rState.SetIterationTime(run.wallSeconds);
   }
   rState.counters["game_s_per_wall_s"] = game / wall;
+  rState.counters["game_s_per_cpu_s"] = game / cpu;
   rState.counters["game_s_per_run"] = game / static_cast<double>(rState.iterations());
   rState.counters["levels"] = kLevels;
 }
