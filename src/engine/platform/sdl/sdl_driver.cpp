@@ -29,6 +29,7 @@ SdlDriver::SdlDriver(World& rWorld, std::unique_ptr<Window> rWindow, std::unique
     : mWorld(rWorld), mWindow(std::move(rWindow)), mRenderer(std::move(rRenderer)) {
   UpdateScreenSize();
   mLastCounter = SDL_GetPerformanceCounter();
+  mWorld.AddSceneLoadedListener([loaded = mSceneLoaded](const std::string&) { *loaded = true; });
 }
 
 SdlDriver::~SdlDriver() {
@@ -224,7 +225,9 @@ void SdlDriver::Frame() {
                                          static_cast<double>(SDL_GetPerformanceFrequency()));
   mLastCounter = now;
   UpdateScreenSize();
+  *mSceneLoaded = false;
   mWorld.RunFrame(delta, mEvents);  // frame steps 1-7 (frame_loop.h)
+  if (*mSceneLoaded) return;
   Render();                         // frame step 8
   MeasureFrame(now, SDL_GetPerformanceCounter());
   SDL_GL_SwapWindow(mWindow->window);
