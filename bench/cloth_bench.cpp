@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <ctime>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -14,15 +13,12 @@
 #include "alloc_counter.h"
 #include "cloth_scene.h"
 #include "clothsim/clothsim.h"
+#include "thread_clock.h"
 
 namespace clothbench {
 namespace {
 
-double ThreadCpuSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
-}
+using benchclock::ThreadCpuSeconds;
 
 // rPasses: constraint passes per 0.02 s step. Ours runs one pass per substep, so the passes are
 // its substeps; 0 keeps the game's count.

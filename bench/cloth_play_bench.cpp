@@ -8,13 +8,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <vector>
 
 #include "alloc_counter.h"
 #include "game_levels.h"
+#include "thread_clock.h"
 #include "app/component_types.h"
 #include "cloth_gameplay/cloth_layering.h"
 #include "cloth_gameplay/cloth_mesh_create.h"
@@ -34,11 +34,7 @@ namespace {
 
 constexpr float kFrame = eng::Time::kHeadlessFrame;
 
-double ThreadCpuSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
-}
+using benchclock::ThreadCpuSeconds;
 
 // A roll on the default grid in a World of its own, first-activated (rolled by length - 1).
 struct LoneRoll {

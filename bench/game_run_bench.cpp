@@ -19,7 +19,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <ctime>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -32,17 +31,14 @@
 #include "engine/world.h"
 #include "engine/world_system.h"
 #include "game_levels.h"
+#include "thread_clock.h"
 
 namespace gamebench {
 namespace {
 
 namespace fs = std::filesystem;
 
-double ThreadCpuSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
-}
+using benchclock::ThreadCpuSeconds;
 
 struct FrameSample {
   double cpuSeconds = 0.0;

@@ -93,8 +93,10 @@ def startup_line(startup, why_not):
     if startup is None or "error" in startup:
         return f"start-up to the shop's first frame: not measured ({why_not or startup['error']})", 1
     median, target = startup["median_ms"], startup.get("target_ms", 150.0)
+    load = startup.get("load_average")
+    busy = f", load average {load:.1f}" if load is not None else ""
     return (f"start-up to the shop's first frame (window, Xvfb): median {median:.0f} ms of {startup['runs']} runs, "
-            f"spawn to present ({startup['median_main_ms']:.0f} ms from main) "
+            f"spawn to present ({startup['median_main_ms']:.0f} ms from main{busy}) "
             f"[target < {target:.0f} ms: {verdict(median < target)}]"), 0
 
 

@@ -55,7 +55,8 @@ def main():
     args = parser.parse_args()
     if args.runs < 1:
         parser.error("--runs: at least 1")
-    result = {"runs": args.runs, "target_ms": 150.0}
+    # The software GL and the virtual screen share the machine's cores: a busy machine slows start-up.
+    result = {"runs": args.runs, "target_ms": 150.0, "load_average": os.getloadavg()[0]}
     try:
         if not os.environ.get("DISPLAY"):
             raise RuntimeError("no X display (run it under xvfb-run -a)")
@@ -78,7 +79,7 @@ def main():
         print(f"start-up: {result['error']}", file=sys.stderr)
         return 1
     print(f"start-up: median {result['median_ms']:.1f} ms from spawn ({result['median_main_ms']:.1f} ms from main) "
-          f"over {args.runs} runs: {', '.join(f'{v:.0f}' for v in spawned)}")
+          f"over {args.runs} runs: {', '.join(f'{v:.0f}' for v in spawned)} (load average {result['load_average']:.1f})")
     return 0
 
 
