@@ -27,8 +27,25 @@ uint8_t LinearToSrgbByte(float rLinear) {
   return static_cast<uint8_t>(std::lround(srgb * 255.0f));
 }
 
+// The sRGB byte of linear light in 16,384 steps, computed once: a step is at most a fifth of a byte
+// even where the curve is steepest (near black, 12.92 bytes of sRGB per byte of linear light), and
+// a lookup is what keeps a 256 x 256 tile's levels well under a millisecond.
+constexpr int kLinearSteps = 16383;
+
+const std::array<uint8_t, kLinearSteps + 1>& SrgbOfLinear() {
+  static const std::array<uint8_t, kLinearSteps + 1> table = [] {
+    std::array<uint8_t, kLinearSteps + 1> bytes{};
+    for (int i = 0; i <= kLinearSteps; ++i) {
+      bytes[static_cast<size_t>(i)] = LinearToSrgbByte(static_cast<float>(i) / static_cast<float>(kLinearSteps));
+    }
+    return bytes;
+  }();
+  return table;
+}
+
 MipLevel HalveLevel(int rWidth, int rHeight, const uint8_t* rRgba) {
   const std::array<float, 256>& linear = LinearOfSrgb();
+  const std::array<uint8_t, kLinearSteps + 1>& srgb = SrgbOfLinear();
   MipLevel level;
   level.width = std::max(1, rWidth / 2);
   level.height = std::max(1, rHeight / 2);
@@ -45,7 +62,8 @@ MipLevel HalveLevel(int rWidth, int rHeight, const uint8_t* rRgba) {
       for (int channel = 0; channel < 3; ++channel) {
         float sum = 0.0f;
         for (const uint8_t* source : block) sum += linear[source[channel]];
-        out[channel] = LinearToSrgbByte(0.25f * sum);
+        // The mean of four values in [0, 1] stays in [0, 1]: the index is in the table.
+        out[channel] = srgb[static_cast<size_t>(std::lround(0.25f * sum * static_cast<float>(kLinearSteps)))];
       }
       int alpha = 0;
       for (const uint8_t* source : block) alpha += source[3];
