@@ -1,11 +1,11 @@
 // Our cloth solver: the game's sheet settling for 0.3 s onto the surface and onto two spread sheets
-// (the scene Bullet settles in cloth_bullet_bench.cpp), the cost against sheet size, and the heaviest
-// step of a level (a sheet settling onto five spread sheets). Counters: step_time (CPU per 0.02 s
-// step), the settle quality of cloth_scene.h, and allocs_per_step, which must read 0.
+// at 5, 10 and 20 passes per step (the scenes and pass counts Bullet settles in
+// cloth_bullet_bench.cpp), the cost against sheet size, and the heaviest step of a level (a sheet
+// settling onto five spread sheets). Counters: step_time (CPU per 0.02 s step), the settle quality of
+// cloth_scene.h, and allocs_per_step, which must read 0.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <ctime>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -13,19 +13,19 @@
 #include "alloc_counter.h"
 #include "cloth_scene.h"
 #include "clothsim/clothsim.h"
+#include "thread_clock.h"
 
 namespace clothbench {
 namespace {
 
-double ThreadCpuSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
-}
+using benchclock::ThreadCpuSeconds;
 
-clothsim::SolverSettings BenchSettings() {
+// rPasses: constraint passes per 0.02 s step. Ours runs one pass per substep, so the passes are
+// its substeps; 0 keeps the game's count.
+clothsim::SolverSettings BenchSettings(int rPasses = 0) {
   clothsim::SolverSettings settings;
   settings.thickness = kThickness;
+  if (rPasses > 0) settings.substeps = rPasses;
   return settings;
 }
 
@@ -88,12 +88,13 @@ void ReportSteps(benchmark::State& rState, double rAllocationsPerStep, int rPart
       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// The game's sheet settling for 0.3 s; Arg 0: onto the surface, 1: onto two spread sheets.
+// The game's sheet settling for 0.3 s. Args: two spread sheets (0: onto the surface, 1: onto two
+// spread sheets), constraint passes per step (the game's 10, and 5 and 20, as BM_BulletSettle runs).
 void BM_ClothSettle(benchmark::State& rState) {
   SceneSetup scene;
   scene.support = rState.range(0) == 0 ? ESupport::Surface : ESupport::TwoSheets;
   clothsim::Solver solver;
-  (void)solver.SetSettings(BenchSettings());
+  (void)solver.SetSettings(BenchSettings(static_cast<int>(rState.range(1))));
   AddSpreadSheets(solver, scene);
   const std::vector<glm::vec3> rest = RestLocal(scene);
   const clothsim::BodyId sheet = AddSheet(solver, rest, scene.rows, scene.columns, SheetStart(scene));
@@ -109,7 +110,10 @@ void BM_ClothSettle(benchmark::State& rState) {
   ReportQuality(rState, QualityMeter(scene).Measure(beforeLast, World(solver, sheet)));
   rState.counters["substeps"] = solver.Settings().substeps;
 }
-BENCHMARK(BM_ClothSettle)->ArgName("two_sheets")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ClothSettle)
+    ->ArgNames({"two_sheets", "passes"})
+    ->ArgsProduct({{0, 1}, {5, 10, 20}})
+    ->Unit(benchmark::kMicrosecond);
 
 // Cost against sheet size, settling on the surface: 651, 2,600 and 10,000 particles. Linear growth
 // reads as a flat ns_per_particle_step.

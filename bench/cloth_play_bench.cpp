@@ -1,18 +1,20 @@
 // Cloth play: the roll's spiral and its display (UpdateRoll at S = 29 on the default 31 x 21 grid;
 // goal under 10 us, no allocation), the same spiral by the rule as written (a fresh array, every
 // vertex turned) and on a sheet that is not a flat grid, the pick ray against a 651-vertex sheet
-// (goal well under 10 us), and the heaviest frame of a level: the last of six sheets settling on the
-// five spread before it, a whole World frame with its physics step (goal under 1 ms of CPU).
+// (goal well under 10 us), and the heaviest frame of a level: the biggest sheet settling on the
+// others spread before it in the heaviest level, a whole World frame with its physics step (goal
+// under 1 ms of CPU).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <memory>
 #include <vector>
 
 #include "alloc_counter.h"
+#include "game_levels.h"
+#include "thread_clock.h"
 #include "app/component_types.h"
 #include "cloth_gameplay/cloth_layering.h"
 #include "cloth_gameplay/cloth_mesh_create.h"
@@ -31,6 +33,8 @@
 namespace {
 
 constexpr float kFrame = eng::Time::kHeadlessFrame;
+
+using benchclock::ThreadCpuSeconds;
 
 // A roll on the default grid in a World of its own, first-activated (rolled by length - 1).
 struct LoneRoll {
@@ -168,11 +172,17 @@ void BM_MeshRayEveryTriangle(benchmark::State& rState) {
 }
 BENCHMARK(BM_MeshRayEveryTriangle)->Unit(benchmark::kMicrosecond);
 
-// The shipped level 30 (six rolls) in the whole game: five sheets spread, then the biggest (27 x 21)
-// unrolled over them; each iteration is one World frame of 0.02 s (so it holds a physics step) while the
-// sixth settles, its state cleared every 15 steps so it always settles from flat.
+// The heaviest shipped level (game_levels.h: the most cloth particles) in the whole game: every
+// sheet but the biggest spread, then the biggest unrolled over them; each iteration is one World
+// frame of 0.02 s (so it holds a physics step) while the last settles, its state cleared every 15
+// steps so it always settles from flat. Times are this thread's CPU clock.
 void BM_HeaviestLevelFrame(benchmark::State& rState) {
   eng::Log::SetConsoleEnabled(false);
+  const gamebench::LevelWeight heaviest = gamebench::HeaviestLevel();
+  if (heaviest.level == 0) {
+    rState.SkipWithError("the levels could not be weighed (the game's services did not start)");
+    return;
+  }
   app::RegisterComponentTypes();
   eng::World world;
   eng::MemoryPrefsStore prefs;
@@ -182,8 +192,8 @@ void BM_HeaviestLevelFrame(benchmark::State& rState) {
     rState.SkipWithError("no game services");
     return;
   }
-  GameData::SetCurGameLevel(29);
-  world.LoadScene("30");
+  GameData::SetCurGameLevel(heaviest.level - 1);
+  world.LoadScene(std::to_string(heaviest.level));
   for (int i = 0; i < 3; ++i) world.RunFrame(kFrame);
   std::vector<ClothRoll*> rolls;
   for (const auto& child : world.FindObject("Rolls")->Children()) rolls.push_back(child->GetComponent<ClothRoll>());
@@ -219,9 +229,9 @@ void BM_HeaviestLevelFrame(benchmark::State& rState) {
   double total = 0.0;
   int steps = 0;
   for (auto _ : rState) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadCpuSeconds();
     world.RunFrame(eng::Time::kFixedStep);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = ThreadCpuSeconds() - start;
     worst = std::max(worst, seconds);
     total += seconds;
     if (++steps % 15 == 0) {
@@ -235,6 +245,7 @@ void BM_HeaviestLevelFrame(benchmark::State& rState) {
   rState.counters["obstacles"] = static_cast<double>(controller->simSolver->Sim().ObstacleCount());
   rState.counters["stack_level"] = static_cast<double>(controller->simSolver->Sim().StackLevel(body.Id()));
   rState.counters["particles"] = static_cast<double>(last.OriginalVertices().size());
+  rState.counters["level"] = heaviest.level;
   services.reset();
 }
 BENCHMARK(BM_HeaviestLevelFrame)->Unit(benchmark::kMicrosecond);

@@ -35,12 +35,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The shipped UI templates with a skin table of rSkins skins, in a scratch asset folder.
+// The shipped UI templates and the sprites they draw, with a skin table of rSkins skins, in a scratch
+// asset folder.
 fs::path AssetsWithSkins(int rSkins) {
   const fs::path folder = fs::temp_directory_path() / ("tailor-store-bench-" + std::to_string(::getpid()) + "-" + std::to_string(rSkins));
   fs::remove_all(folder);
   fs::create_directories(folder / "Data");
-  fs::copy(fs::path(TAILOR_SOURCE_ASSETS) / "UIPrefabs", folder / "UIPrefabs", fs::copy_options::recursive);
+  for (const char* shipped : {"UIPrefabs", "Sprites"}) {
+    fs::copy(fs::path(TAILOR_SOURCE_ASSETS) / shipped, folder / shipped, fs::copy_options::recursive);
+  }
   std::ofstream table(folder / "Data" / "SkinData.json");
   table << R"({ "name": "SkinData", "components": [{ "type": "SkinData", "mSkinDatas": [)";
   for (int i = 0; i < rSkins; ++i) {
@@ -99,7 +102,11 @@ struct StoreScene {
 
 void BM_StoreOpen(benchmark::State& rState) {
   StoreScene scene(static_cast<int>(rState.range(0)));
-  scene.OpenStore();  // the templates and the table are loaded once per run of the game
+  // The templates and the table are loaded once per run of the game.
+  if (scene.OpenStore() == nullptr) {
+    rState.SkipWithError("the store panel did not open (its template or skin table failed to load)");
+    return;
+  }
   scene.CloseAll();
   long long allocations = 0;
   for (auto _ : rState) {
@@ -121,7 +128,12 @@ BENCHMARK(BM_StoreOpen)->Arg(13)->Arg(120)->Unit(benchmark::kMicrosecond);
 void BM_StoreFrameGlideAndRandom(benchmark::State& rState) {
   StoreScene scene(static_cast<int>(rState.range(0)));
   scene.prefs.SetInt("PlayerMoney", 1 << 30);
-  StoreScrollPage* page = scene.OpenStore()->mCurrentPage.Get();
+  ViewStorePanel* store = scene.OpenStore();
+  if (store == nullptr) {
+    rState.SkipWithError("the store panel did not open (its template or skin table failed to load)");
+    return;
+  }
+  StoreScrollPage* page = store->mCurrentPage.Get();
   scene.Frames(40);
   int frame = 0;
   long long allocations = 0;
@@ -168,6 +180,10 @@ void BM_CoinsFlying(benchmark::State& rState) {
     if (!flying) {
       rState.PauseTiming();
       MoneyRewardEffect* effect = MoneyEffectFactory::GetCoinRewardEffect(*scene.canvas);
+      if (effect == nullptr) {
+        rState.SkipWithError("the coin effect's template did not load");
+        return;
+      }
       flying = true;
       effect->Init({540.0f, 300.0f, 0.0f}, {80.0f, 900.0f, 0.0f}, 20, 200.0f, [&] {
         ++landed;

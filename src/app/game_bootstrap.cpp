@@ -49,6 +49,21 @@ class BareRunWatch final : public eng::WorldSystem {
   RunControl& mControl;
 };
 
+// When the shop scene first loaded, for --exit-after-first-frame. The load happens at the end of a
+// frame whose picture still lacks what the shop's objects set up in their first frame (the level
+// bar's dots, for one), so the shop is shown, ready, by the first frame run after that one.
+class ShopFirstFrame final : public eng::WorldSystem {
+ public:
+  explicit ShopFirstFrame(eng::World& rWorld) : WorldSystem(rWorld) {}
+  bool Shown() const { return mLoadedAt >= 0 && GetWorld().GetTime().frameCount > mLoadedAt; }
+  void OnSceneLoaded(const std::string& rScene) {
+    if (rScene == "HomeScene" && mLoadedAt < 0) mLoadedAt = GetWorld().GetTime().frameCount;
+  }
+
+ private:
+  int64_t mLoadedAt = -1;
+};
+
 std::string OpenPanels() {
   std::string names;
   if (OV_Controller* controller = UIManager::IsInit() ? UIManager::Instance() : nullptr) {
@@ -85,6 +100,11 @@ bool Build(GameContext& rContext) {
   // The counts a long run compares at every return to the shop (the store is the services' own).
   ReportShopCounts(world, std::shared_ptr<const eng::ResourcesStore>(services, &services->Resources()));
 
+  if (rContext.options.exitAfterFirstFrame) {
+    ShopFirstFrame& first = world.Systems().Ensure<ShopFirstFrame>();
+    world.AddSceneLoadedListener([&first](const std::string& rScene) { first.OnSceneLoaded(rScene); });
+  }
+
   if (rContext.options.headless && !rContext.options.script && !rContext.options.autoplay) {
     // A bare headless run: quit a little while after the shop scene is up (a window stays until closed).
     BareRunWatch& watch = world.Systems().Ensure<BareRunWatch>(rContext.control);
@@ -98,6 +118,11 @@ bool Build(GameContext& rContext) {
 bool StartAutoplay(GameContext& rContext) {
   rContext.world.Systems().Ensure<AutoPlayer>(rContext.driver, rContext.control, rContext.out, rContext.options.levels);
   return true;
+}
+
+bool FirstScreenShown(GameContext& rContext) {
+  const ShopFirstFrame* first = rContext.world.Systems().Get<ShopFirstFrame>();
+  return first != nullptr && first->Shown();
 }
 
 void Finish(GameContext& rContext) {
@@ -119,6 +144,7 @@ GameBootstrap MakeGameBootstrap() {
   bootstrap.build = &Build;
   bootstrap.startAutoplay = &StartAutoplay;
   bootstrap.finish = &Finish;
+  bootstrap.firstScreenShown = &FirstScreenShown;
   return bootstrap;
 }
 

@@ -1,5 +1,7 @@
 #include "app/headless_run.h"
 
+#include <chrono>
+#include <iomanip>
 #include <optional>
 #include <random>
 #include <variant>
@@ -61,6 +63,9 @@ class GameRun {
   // Whether Play's frames go on after it returns (a browser page; see eng::GameWindow).
   bool FramesOutlivePlay() const { return !mRunner && mWindow && mWindow->FramesOutliveRun(); }
 
+  // After each frame the window presents: --exit-after-first-frame's measure.
+  void AfterPresent();
+
   // The script, or frames until the game quits or the window closes, then the bootstrap's finish;
   // rEnded gets the exit code.
   void Play(std::function<void(int)> rEnded);
@@ -92,6 +97,7 @@ class GameRun {
   RunControl mControl;
   std::optional<GameContext> mContext;
   std::optional<ScriptRunner> mRunner;
+  bool mFirstScreenSeen = false;
 };
 
 std::unique_ptr<GameRun> GameRun::Start(const Options& rOptions, const GameBootstrap& rBootstrap, std::ostream& rOut,
@@ -105,6 +111,10 @@ std::unique_ptr<GameRun> GameRun::Start(const Options& rOptions, const GameBoots
   // --- everything that can refuse the run, before anything is created ---
   if (rOptions.autoplay && !rBootstrap.startAutoplay) {
     return refuse("--autoplay: this build of the game has no built-in player", kUsageExitCode);
+  }
+  if (rOptions.exitAfterFirstFrame && !rBootstrap.firstScreenShown) {
+    return refuse("--exit-after-first-frame: this build of the game does not say when its first screen shows",
+                  kUsageExitCode);
   }
   if (rOptions.script) {
     ScriptParse parsed = LoadScript(*rOptions.script);
@@ -228,12 +238,29 @@ void GameRun::Play(std::function<void(int)> rEnded) {
   }
   if (mWindow) {
     mWindow->SetShownChangedHandler([](bool rShown) { sdk::Social::Instance().NotifyShown(rShown); });
-    mWindow->Run([this] { return mControl.QuitRequested(); },
-                 [this, rEnded] { rEnded(Finish(mControl.ExitCode())); });
+    // The stop test runs after every frame's present (and once before the first frame).
+    mWindow->Run(
+        [this] {
+          AfterPresent();
+          return mControl.QuitRequested();
+        },
+        [this, rEnded] { rEnded(Finish(mControl.ExitCode())); });
     return;
   }
   while (!mControl.QuitRequested()) mDriver->Frame();
   rEnded(Finish(mControl.ExitCode()));
+}
+
+void GameRun::AfterPresent() {
+  if (!mOptions.exitAfterFirstFrame || mFirstScreenSeen || !mBootstrap.firstScreenShown(*mContext)) return;
+  mFirstScreenSeen = true;
+  const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - mOptions.started;
+  // Printed and flushed before anything is torn down: a harness that times the line's arrival
+  // measures start-up, not the exit.
+  mOut << "start-up: first frame of the shop presented after " << std::fixed << std::setprecision(1) << took.count()
+       << " ms\n";
+  mOut.flush();
+  mControl.RequestQuit(0);
 }
 
 int GameRun::Finish(int rExitCode) {

@@ -74,6 +74,9 @@ struct GameBootstrap {
   std::function<bool(GameContext& rContext)> startAutoplay;
   // Runs after the last frame while the World still lives (a summary); may be empty.
   std::function<void(GameContext& rContext)> finish;
+  // For --exit-after-first-frame, asked after each frame the window presents: whether that frame
+  // showed the game's first screen, ready (the shop). Empty: the option is refused.
+  std::function<bool(GameContext& rContext)> firstScreenShown;
 };
 
 // The run: headless, or in the game window when rOptions.headless is false. In the window, without a
@@ -83,6 +86,9 @@ struct GameBootstrap {
 // the window's picture as a PNG, and only the script's taps and hide/show reach the game. A window or
 // GL context that cannot be made (or no display) is exit 1. With --autoplay in the window the frames
 // are fixed 1/60 s steps too (the built-in player taps through the frame driver), each presented.
+// With --exit-after-first-frame the window run ends (exit 0) right after the first presented frame
+// that GameBootstrap::firstScreenShown accepts, printing on rOut
+// "start-up: first frame of the shop presented after T ms", T from Options::started.
 int RunGame(const Options& rOptions, const GameBootstrap& rBootstrap, std::ostream& rOut, std::ostream& rErr);
 // RunGame without a window, whatever rOptions says (tests, tools).
 int RunHeadless(const Options& rOptions, const GameBootstrap& rBootstrap, std::ostream& rOut, std::ostream& rErr);

@@ -7,6 +7,8 @@
 #include "app/headless_run.h"
 
 int main(int argc, char** argv) {
+  // First, so that its start time is the program's (start-up figures count from it).
+  const app::Environment environment = app::Environment::FromProcess(argv[0]);
   const std::vector<std::string> arguments(argv + 1, argv + argc);
-  return app::RunApp(arguments, app::Environment::FromProcess(argv[0]), app::MakeGameBootstrap(), std::cout, std::cerr);
+  return app::RunApp(arguments, environment, app::MakeGameBootstrap(), std::cout, std::cerr);
 }

@@ -102,6 +102,9 @@ ParsedOptions ParseOptions(const std::vector<std::string>& rArguments, const Env
   cli.add_option("--start-level", startLevel, "Override the start-up scene's configured start level")->type_name("N");
   cli.add_option("--seed", seed, "Seed of the random numbers")->type_name("N");
   cli.add_option("--size", size, "Window or headless screen size in pixels (default 540x960)")->type_name("WxH");
+  cli.add_flag("--exit-after-first-frame", options.exitAfterFirstFrame,
+               "In the window: print the start-up time once the shop's first frame is shown, then quit")
+      ->disable_flag_override();
 
   std::vector<const char*> argv;
   argv.push_back("tailor");
@@ -169,6 +172,14 @@ ParsedOptions ParseOptions(const std::vector<std::string>& rArguments, const Env
       return Refuse("--seed: expected a whole number from 0 to 18446744073709551615, got '" + seed + "'");
   }
   if (given("--size") && !ParseSize(size, options.width, options.height, error)) return Refuse(error);
+  if (options.exitAfterFirstFrame) {
+    for (const char* other : {"--headless", "--script", "--autoplay"}) {
+      if (given(other)) {
+        return Refuse(std::string("--exit-after-first-frame measures the window's plain start-up; it cannot go with ") +
+                      other);
+      }
+    }
+  }
 
   // Last: a bad value is worth hearing about even on a machine without HOME.
   if (!given("--data-dir")) {
@@ -177,6 +188,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& rArguments, const Env
     options.dataDir = *folder;
   }
   options.executable = rEnvironment.executable;
+  options.started = rEnvironment.started;
   ParsedOptions parsed;
   parsed.options = std::move(options);
   return parsed;

@@ -5,6 +5,7 @@
 // The environment (XDG_DATA_HOME, HOME, the program's own path) is passed in, so tests choose it.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -24,6 +25,8 @@ struct Environment {
   std::string xdgDataHome;           // $XDG_DATA_HOME, empty when unset
   std::string home;                  // $HOME, empty when unset
   std::filesystem::path executable;  // the running program (for the assets beside it)
+  // When the program started: made first thing in main, so start-up figures count from there.
+  std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 
   static Environment FromProcess(const char* rArgv0);
 };
@@ -47,6 +50,11 @@ struct Options {
   std::optional<uint64_t> seed;
   int width = 540;
   int height = 960;
+  // --exit-after-first-frame: in the window, print how long start-up took once the first frame of
+  // the game's first screen is presented, and quit. Only with a plain window run (no --headless,
+  // --script or --autoplay: those present other frames, or none).
+  bool exitAfterFirstFrame = false;
+  std::chrono::steady_clock::time_point started;  // Environment::started
 };
 
 struct ParsedOptions {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"ScriptAndAutoplay",
                 {"--headless", "--data-dir", "/tmp", "--autoplay", "--script", "@file"},
                 "--script and --autoplay both drive the input; give one of them"},
+        BadLine{"FirstFrameHeadless",
+                {"--headless", "--exit-after-first-frame"},
+                "--exit-after-first-frame measures the window's plain start-up; it cannot go with --headless"},
+        BadLine{"FirstFrameScripted",
+                {"--exit-after-first-frame", "--script", "@file"},
+                "--exit-after-first-frame measures the window's plain start-up; it cannot go with --script"},
+        BadLine{"FirstFrameAutoplay",
+                {"--autoplay", "--exit-after-first-frame"},
+                "--exit-after-first-frame measures the window's plain start-up; it cannot go with --autoplay"},
+        BadLine{"FirstFrameWithValue",
+                {"--exit-after-first-frame=1"},
+                "exit-after-first-frame was given a disallowed flag override"},
         BadLine{"NoDataFolderAtAll",
                 {"--headless"},
                 "no data folder: neither XDG_DATA_HOME nor HOME is set; pass --data-dir DIR"}),
@@ -123,7 +136,7 @@ TEST(CommandLine, HelpAndVersionPrintToStdoutAndExitZero) {
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_EQ(help.err, "");
   for (const char* option : {"--headless", "--data-dir", "--assets", "--trace", "--script", "--autoplay", "--levels",
-                             "--start-level", "--seed", "--size", "--help", "--version"}) {
+                             "--start-level", "--seed", "--size", "--exit-after-first-frame", "--help", "--version"}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
   const ProcessResult version = RunTailor({"--version", "--headless"}, scratch.Path());
@@ -166,6 +179,7 @@ TEST(CommandLine, DefaultsAreThoseOfTheTable) {
   EXPECT_FALSE(options.assets || options.trace || options.script || options.levels || options.startLevel ||
                options.seed);
   EXPECT_FALSE(options.autoplay);
+  EXPECT_FALSE(options.exitAfterFirstFrame);
   EXPECT_EQ(options.executable, "/opt/tailor/bin/tailor");
 }
 
@@ -188,6 +202,13 @@ TEST(CommandLine, EveryValueIsRead) {
   EXPECT_EQ(autoplay.levels, 5);
   const app::Options scripted = ParseGood({"--script", (folder / "run.txt").string()});
   EXPECT_EQ(scripted.script, folder / "run.txt");
+
+  // The start-up clock is the environment's, made when the program started.
+  app::Environment environment = TestEnvironment();
+  environment.started = std::chrono::steady_clock::time_point(std::chrono::milliseconds(1234));
+  const app::Options firstFrame = ParseGood({"--exit-after-first-frame", "--size", "360x640"}, environment);
+  EXPECT_TRUE(firstFrame.exitAfterFirstFrame);
+  EXPECT_EQ(firstFrame.started, environment.started);
 }
 
 TEST(CommandLine, DataFolderFollowsTheXdgRules) {

@@ -156,3 +156,45 @@ TEST(WindowRun, ALevelPlayedThroughTheWindowSpreadsItsSheetsAndFinishes) {
 }
 
 }  // namespace
+
+namespace {
+
+// --exit-after-first-frame: the plain window run ends right after the first frame that shows the
+// shop ready (the frame after the one the shop scene loaded in), with the start-up time on stdout
+// before the run's summary, and exit 0.
+TEST(WindowRun, ExitAfterFirstFrameEndsOnTheShopsFirstReadyFrameWithTheStartUpTime) {
+  const std::filesystem::path xvfbRun = FindXvfbRun();
+  if (xvfbRun.empty()) GTEST_SKIP() << "xvfb-run is not installed (scripts/setup installs it)";
+  TempFolder scratch;
+  const std::filesystem::path trace = scratch / "run.jsonl";
+  std::string err;
+  const int exitCode = RunTailorOnVirtualScreen(
+      xvfbRun,
+      {"--assets", TAILOR_ASSETS_DIR, "--data-dir", (scratch / "data").string(), "--size", "270x480", "--seed", "7",
+       "--trace", trace.string(), "--exit-after-first-frame"},
+      scratch.Path(), err);
+  ASSERT_EQ(exitCode, 0) << err;
+  EXPECT_EQ(err.find("[error]"), std::string::npos) << err;
+
+  int64_t shopFrame = -1;
+  for (const nlohmann::json& line : apptest::ReadTrace(trace)) {
+    if (line["event"] == "scene_loaded" && line["scene"] == "HomeScene") shopFrame = line["frame"].get<int64_t>();
+  }
+  ASSERT_GT(shopFrame, 0) << "the shop scene loaded";
+
+  const std::vector<std::string> out = apptest::Lines(apptest::ReadFile(scratch / "stdout.txt"));
+  ASSERT_EQ(out.size(), 2u) << apptest::ReadFile(scratch / "stdout.txt");
+  const std::string prefix = "start-up: first frame of the shop presented after ";
+  ASSERT_EQ(out[0].rfind(prefix, 0), 0u) << out[0];
+  ASSERT_GE(out[0].size(), prefix.size() + 3);
+  EXPECT_EQ(out[0].substr(out[0].size() - 3), " ms") << out[0];
+  const double milliseconds = std::stod(out[0].substr(prefix.size()));
+  EXPECT_GT(milliseconds, 0.0);
+  // The summary: still the shop, its begin panel open, one frame after the load.
+  EXPECT_NE(out[1].find("scene HomeScene, status Begin"), std::string::npos) << out[1];
+  EXPECT_NE(out[1].find("open panels: BeginPanel"), std::string::npos) << out[1];
+  EXPECT_NE(out[1].find("after " + std::to_string(shopFrame + 1) + " frames"), std::string::npos)
+      << out[1] << " (the shop loaded in frame " << shopFrame << ")";
+}
+
+}  // namespace

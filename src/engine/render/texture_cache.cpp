@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/render/mip_chain.h"
 #include "engine/ui/ui_sprite.h"
 
 namespace eng::render {
@@ -21,7 +22,11 @@ GLuint Make(int rWidth, int rHeight, const uint8_t* rPixels, ETextureKind rKind)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   } else {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, rWidth, rHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, rPixels);
-    glGenerateMipmap(GL_TEXTURE_2D);
+    const std::vector<MipLevel> smaller = MakeMipChain(rWidth, rHeight, rPixels);
+    for (size_t level = 0; level < smaller.size(); ++level) {
+      glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level + 1), GL_SRGB8_ALPHA8, smaller[level].width,
+                   smaller[level].height, 0, GL_RGBA, GL_UNSIGNED_BYTE, smaller[level].rgba.data());
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);

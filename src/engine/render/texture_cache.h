@@ -1,6 +1,6 @@
 // GL textures made from sprites, one per sprite and kind, dropped once nobody else holds the sprite.
 // UI textures keep the sprite's bytes as they are (the UI blends authored sRGB values directly); scene
-// textures are sRGB textures with mipmaps that repeat, so lighting reads linear texels and a cloth
+// textures are sRGB textures with mipmaps (mip_chain.h) that repeat, so lighting reads linear texels and a cloth
 // pattern tiles. Internal to the renderer; needs the current context.
 #pragma once
 

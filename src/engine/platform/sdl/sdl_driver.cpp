@@ -29,6 +29,7 @@ SdlDriver::SdlDriver(World& rWorld, std::unique_ptr<Window> rWindow, std::unique
     : mWorld(rWorld), mWindow(std::move(rWindow)), mRenderer(std::move(rRenderer)) {
   UpdateScreenSize();
   mLastCounter = SDL_GetPerformanceCounter();
+  mWorld.AddSceneLoadedListener([loaded = mSceneLoaded](const std::string&) { *loaded = true; });
 }
 
 SdlDriver::~SdlDriver() {
@@ -209,6 +210,10 @@ void SdlDriver::Render() {
 }
 
 void SdlDriver::Frame() {
+  // The wait for the target frame rate comes before a frame (and before its events are read, so
+  // they are fresh) rather than after its present, so whoever asks between frames (the run's stop
+  // test) hears of a presented frame at once.
+  PaceFrame();
   mEvents.clear();
   PumpEvents(true);
   if (!mActivity.Visible()) {
@@ -220,11 +225,12 @@ void SdlDriver::Frame() {
                                          static_cast<double>(SDL_GetPerformanceFrequency()));
   mLastCounter = now;
   UpdateScreenSize();
+  *mSceneLoaded = false;
   mWorld.RunFrame(delta, mEvents);  // frame steps 1-7 (frame_loop.h)
+  if (*mSceneLoaded) return;
   Render();                         // frame step 8
   MeasureFrame(now, SDL_GetPerformanceCounter());
   SDL_GL_SwapWindow(mWindow->window);
-  PaceFrame();
 }
 
 void SdlDriver::WaitWhileHidden() {

@@ -46,7 +46,9 @@ class SdlDriver final : public GameWindow {
 
   void SetShownChangedHandler(std::function<void(bool)> rHandler) override { mShownChanged = std::move(rHandler); }
 
-  // One real-clock frame: events, World::RunFrame, render, present, then the frame-rate cap.
+  // One real-clock frame: the frame-rate cap, events, World::RunFrame, render, present. A frame that
+  // ended by loading a scene is not drawn: its picture would show the new scene before any of its
+  // objects had their first frame (the previous picture stays up one frame longer instead).
   void Frame();
   // Frames until the window is closed or rStop() says so (checked after every frame).
   void Run(const std::function<bool()>& rStop);
@@ -92,7 +94,10 @@ class SdlDriver final : public GameWindow {
   bool mCloseRequested = false;
   WindowActivity mActivity;
   uint64_t mLastCounter = 0;
-  uint64_t mDeadline = 0;        // the pacing deadline of the current frame (0: none yet)
+  // Set by the World's scene-loaded listener; shared with it, as the World keeps its listeners
+  // past this driver's life.
+  std::shared_ptr<bool> mSceneLoaded = std::make_shared<bool>(false);
+  uint64_t mDeadline = 0;        // when the next frame may start (0: at once)
   uint64_t mMeterStart = 0;      // the frame-rate meter's window
   int mMeterFrames = 0;
   double mMeterCpu = 0.0;

@@ -34,7 +34,7 @@ struct PacingPlan {
   uint64_t nextDeadline = 0;       // the deadline after this one
 };
 
-// rNow: the tick after the frame's work; rDeadline: when this frame may end (0 for the first frame);
+// Asked before each frame's work. rNow: the tick now; rDeadline: when this frame may start (0 for the first frame);
 // rPeriod: ticks per frame; rTicksPerMillisecond: the counter's rate.
 PacingPlan PlanFrameWait(uint64_t rNow, uint64_t rDeadline, uint64_t rPeriod, uint64_t rTicksPerMillisecond);
 
