@@ -35,7 +35,7 @@ void Frame(FrameCostMeter& rMeter, HandClock& rClock, uint64_t rFrame, const cha
   rClock.now += rDraw;
   rMeter.Drawn();
   rClock.now += rPresent;
-  rMeter.Presented(rFrame, rScene);
+  rMeter.Presented(rFrame, static_cast<double>(rFrame) / 60.0, rScene);
   rClock.now += 16.0 - rWorld - rDraw - rPresent;  // the wait for the next frame is in no part
 }
 
@@ -55,6 +55,7 @@ TEST(FrameCostMeter, EachFramesPartsComeFromItsMarks) {
     Frame(meter, clock, 7, "29", c.world, c.draw, c.present);
     const FrameCost& last = meter.Last();
     EXPECT_EQ(last.frame, 7u) << c.name;
+    EXPECT_DOUBLE_EQ(last.time, 7.0 / 60.0) << c.name;
     EXPECT_FLOAT_EQ(last.worldMs, static_cast<float>(c.world)) << c.name;
     EXPECT_FLOAT_EQ(last.drawMs, static_cast<float>(c.draw)) << c.name;
     EXPECT_FLOAT_EQ(last.presentMs, static_cast<float>(c.present)) << c.name;
@@ -66,7 +67,7 @@ TEST(FrameCostMeter, EachFramesPartsComeFromItsMarks) {
   meter.Start();
   clock.now += 2.0;
   meter.WorldDone();
-  meter.Presented(1, "HomeScene");
+  meter.Presented(1, 0.5, "HomeScene");
   EXPECT_FLOAT_EQ(meter.Last().worldMs, 2.0f);
   EXPECT_FLOAT_EQ(meter.Last().drawMs, 0.0f);
 }
@@ -106,8 +107,10 @@ TEST(FrameCostMeter, WritesTheKeptFramesAsJsonLines) {
   std::vector<nlohmann::json> read;
   for (std::string line; std::getline(lines, line);) read.push_back(nlohmann::json::parse(line));
   ASSERT_EQ(read.size(), 2u);
-  EXPECT_EQ(read[0], (nlohmann::json{{"frame", 41}, {"scene", "HomeScene"}, {"worldMs", 0.5}, {"drawMs", 1.25}, {"presentMs", 0.25}}));
-  EXPECT_EQ(read[1], (nlohmann::json{{"frame", 42}, {"scene", "29"}, {"worldMs", 0.75}, {"drawMs", 2.5}, {"presentMs", 0.5}}));
+  EXPECT_EQ(read[0], (nlohmann::json{{"frame", 41}, {"time", 41.0 / 60.0}, {"scene", "HomeScene"}, {"worldMs", 0.5},
+                                      {"drawMs", 1.25}, {"presentMs", 0.25}}));
+  EXPECT_EQ(read[1], (nlohmann::json{{"frame", 42}, {"time", 42.0 / 60.0}, {"scene", "29"}, {"worldMs", 0.75},
+                                      {"drawMs", 2.5}, {"presentMs", 0.5}}));
 }
 
 TEST(FrameCostMeter, AFileThatCannotBeWrittenIsOneErrorNamingIt) {

@@ -41,9 +41,9 @@ uint32_t FrameCostMeter::SceneIndex(std::string_view rScene) {
   return static_cast<uint32_t>(mScenes.size() - 1);
 }
 
-void FrameCostMeter::Presented(uint64_t rFrame, std::string_view rScene) {
+void FrameCostMeter::Presented(uint64_t rFrame, double rTime, std::string_view rScene) {
   const double end = Now();
-  mLast = {rFrame, SceneIndex(rScene), static_cast<float>(mWorldDone - mStart), static_cast<float>(mDrawn - mWorldDone),
+  mLast = {rFrame, rTime, SceneIndex(rScene), static_cast<float>(mWorldDone - mStart), static_cast<float>(mDrawn - mWorldDone),
            static_cast<float>(end - mDrawn)};
   if (mRing.size() < mKept) {
     mRing.push_back(mLast);
@@ -68,7 +68,7 @@ bool FrameCostMeter::WriteJsonLines(const std::filesystem::path& rFile, std::str
     return false;
   }
   for (const FrameCost& cost : Kept()) {
-    out << nlohmann::json{{"frame", cost.frame}, {"scene", mScenes[cost.scene]}, {"worldMs", cost.worldMs},
+    out << nlohmann::json{{"frame", cost.frame}, {"time", cost.time}, {"scene", mScenes[cost.scene]}, {"worldMs", cost.worldMs},
                           {"drawMs", cost.drawMs}, {"presentMs", cost.presentMs}}
                .dump()
         << '\n';

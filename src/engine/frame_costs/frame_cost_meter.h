@@ -5,8 +5,9 @@
 // driver's own CPU work is in it, in the browser the WebGL calls' hand-over to its GPU process) and
 // presenting (the desktop's buffer swap; a page presents after its frame callback returns, so 0).
 // A driver marks the four moments of each frame in order: Start, WorldDone, Drawn, Presented. The
-// latest kept frames are kept (oldest first), each with the scene that was active, and can be written
-// as JSON lines ({"frame", "scene", "worldMs", "drawMs", "presentMs"}) for tools to read. The clock
+// latest kept frames are kept (oldest first), each with its game time and the scene that was active,
+// and can be written as JSON lines ({"frame", "time", "scene", "worldMs", "drawMs", "presentMs"}) for
+// tools to read. The clock
 // is steady_clock unless a test gives its own (milliseconds). Main thread only.
 #pragma once
 
@@ -21,6 +22,7 @@ namespace eng {
 
 struct FrameCost {
   uint64_t frame = 0;
+  double time = 0.0;   // the World's game time at the end of the frame, seconds
   uint32_t scene = 0;  // index into FrameCostMeter::SceneName
   float worldMs = 0.0f;
   float drawMs = 0.0f;
@@ -37,8 +39,9 @@ class FrameCostMeter {
   void Start();
   void WorldDone();
   void Drawn();
-  // Ends the frame rFrame (the World's frame count) in scene rScene and keeps it.
-  void Presented(uint64_t rFrame, std::string_view rScene);
+  // Ends the frame rFrame (the World's frame count) at game time rTime (seconds) in scene rScene and
+  // keeps it.
+  void Presented(uint64_t rFrame, double rTime, std::string_view rScene);
 
   // The latest frame (all zero before the first).
   const FrameCost& Last() const { return mLast; }

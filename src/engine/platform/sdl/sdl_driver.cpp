@@ -236,7 +236,7 @@ void SdlDriver::Frame() {
   mCosts.Drawn();
   MeasureFrame(now, SDL_GetPerformanceCounter());
   SDL_GL_SwapWindow(mWindow->window);
-  mCosts.Presented(mWorld.GetTime().frameCount, mWorld.ActiveSceneName());
+  mCosts.Presented(mWorld.GetTime().frameCount, mWorld.GetTime().time, mWorld.ActiveSceneName());
   PaceFrame();
 }
 

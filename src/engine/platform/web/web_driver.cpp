@@ -31,9 +31,11 @@ EM_JS(void, tailor_canvas_box, (double* rOut), {
   HEAPF64[(rOut >> 3) + 4] = window.devicePixelRatio || 1;
 });
 
-EM_JS(void, tailor_frame_done, (double rFrame, double rCpuMilliseconds, int rDrawCalls, double rWorldMilliseconds,
-                               double rDrawMilliseconds), {
-  if (Module.tailorPage) Module.tailorPage.frameDone(rFrame, rCpuMilliseconds, rDrawCalls, rWorldMilliseconds, rDrawMilliseconds);
+EM_JS(void, tailor_frame_done, (double rFrame, double rCpuMilliseconds, int rDrawCalls, double rTime,
+                               double rWorldMilliseconds, double rDrawMilliseconds), {
+  if (Module.tailorPage) {
+    Module.tailorPage.frameDone(rFrame, rCpuMilliseconds, rDrawCalls, rTime, rWorldMilliseconds, rDrawMilliseconds);
+  }
 });
 
 EM_JS(void, tailor_run_ended, (), {
@@ -160,10 +162,10 @@ bool WebDriver::Frame(double rTime) {
   mCosts.WorldDone();
   Render();                        // frame step 8; the browser presents when this callback returns
   mCosts.Drawn();
-  mCosts.Presented(mWorld.GetTime().frameCount, mWorld.ActiveSceneName());
+  mCosts.Presented(mWorld.GetTime().frameCount, mWorld.GetTime().time, mWorld.ActiveSceneName());
   const FrameCost& cost = mCosts.Last();
   tailor_frame_done(static_cast<double>(mWorld.GetTime().frameCount), emscripten_get_now() - start,
-                    mRenderer->LastStats().drawCalls, cost.worldMs, cost.drawMs);
+                    mRenderer->LastStats().drawCalls, cost.time, cost.worldMs, cost.drawMs);
   if (mStop && mStop()) {
     mRunning = false;
     tailor_run_ended();

@@ -10,7 +10,7 @@
 //            Module.tailorPage.trace (the latest kTraceKept) and, with ?trace in the address, to the console.
 //   frames   the web driver reports each frame (Module.tailorPage.frameDone) for the loading screen,
 //            the frame-time figures and the tests; frameCosts keeps the latest frames' World and
-//            drawing milliseconds ({frame, worldMs, drawMs}), measured as the desktop window does.
+//            drawing milliseconds ({frame, time, worldMs, drawMs}), measured as the desktop window does.
 //   sound    the web audio backend shows what plays in Module.tailorPage.audio (web_audio.h).
 // What the page (index.html) shows comes through Module.tailorPage.notify(kind, text).
 /* global Module, FS, IDBFS, addRunDependency, removeRunDependency */
@@ -24,14 +24,14 @@
   page.frames = 0;
   page.firstFrameMs = null;
   page.frameCpuMs = [];  // the latest frames' CPU milliseconds
-  page.frameCosts = [];  // the latest frames' parts: {frame, worldMs, drawMs}
+  page.frameCosts = [];  // the latest frames' parts: {frame, time, worldMs, drawMs}
   page.drawCalls = 0;
   page.ended = false;
   page.save = { mode: 'starting', copies: 0, failures: 0, pending: false, lastCopyMs: 0, lastError: '' };
   const notify = (kind, text) => { if (page.notify) page.notify(kind, text); };
   const traceToConsole = /[?&]trace(=|&|$)/.test(location.search);
 
-  page.frameDone = function (frame, cpuMs, drawCalls, worldMs, drawMs) {
+  page.frameDone = function (frame, cpuMs, drawCalls, time, worldMs, drawMs) {
     page.frames = frame;
     page.drawCalls = drawCalls;
     if (page.firstFrameMs === null) {
@@ -40,7 +40,7 @@
     }
     page.frameCpuMs.push(cpuMs);
     if (page.frameCpuMs.length > 600) page.frameCpuMs.splice(0, page.frameCpuMs.length - 600);
-    page.frameCosts.push({ frame: frame, worldMs: worldMs, drawMs: drawMs });
+    page.frameCosts.push({ frame: frame, time: time, worldMs: worldMs, drawMs: drawMs });
     if (page.frameCosts.length > 3600) page.frameCosts.splice(0, page.frameCosts.length - 3600);
   };
   page.runEnded = function () {
