@@ -154,7 +154,19 @@
     wrap('unlink', (a) => [a[0]]);
     wrap('rmdir', (a) => [a[0]]);
     wrap('mkdir', (a) => [a[0]]);
-    const flush = function () { if (page.save.pending && !copying) CopyOut(); };
+    // A page being hidden or closed may get no more tasks: a change not yet on its way goes now, even
+    // beside a copy in flight (IndexedDB commits the two in the order they began, and the later one
+    // holds the newest files), instead of waiting for that copy's end.
+    const flush = function () {
+      if (!copying) {
+        if (page.save.pending) CopyOut();
+        return;
+      }
+      if (changedAt === null) return;
+      FS.syncfs(false, function (error) {
+        if (error) console.error('save: copying the save folder as the page closed failed: ' + String(error && error.message || error));
+      });
+    };
     document.addEventListener('visibilitychange', function () { if (document.visibilityState === 'hidden') flush(); });
     window.addEventListener('pagehide', flush);
   }
