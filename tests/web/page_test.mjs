@@ -20,7 +20,8 @@
 //      mouse starts level 10 without a click cue, and the analytics line of the first session's level
 //      start is still kept.
 // It prints the figures it saw (first frame after navigation, cold and warm; frame CPU time in the
-// level; how long after the game counted a write saved it was in IndexedDB).
+// level, and its World and drawing parts; how long after the game counted a write saved IndexedDB had
+// committed it: saveLagLatestMs is the Sound switch's write, made in a quiet shop).
 // Usage: node --experimental-websocket page_test.mjs PAGE_FOLDER DESKTOP_PROGRAM
 // Exit 0 passed, 1 failed, 77 skipped (no web build or no browser; the reason is printed).
 import { spawnSync } from 'node:child_process';
@@ -148,10 +149,14 @@ async function openShop(rSession, rQuery, rWantedLog) {
   return rSession.evaluate('Module.tailorPage.firstFrameMs');
 }
 
-function frameFigures(rScene, rMilliseconds) {
-  const sorted = [...rMilliseconds].sort((a, b) => a - b);
-  const mean = sorted.reduce((sum, value) => sum + value, 0) / Math.max(1, sorted.length);
-  return { [`${rScene}FrameCpuMeanMs`]: mean, [`${rScene}FrameCpuP90Ms`]: sorted[Math.floor(sorted.length * 0.9)] };
+// The latest rCount frames' CPU time: mean and 90th percentile of the whole, means of its parts.
+async function frameFigures(rSession, rScene, rCount) {
+  const costs = await rSession.evaluate(`Module.tailorPage.frameCpuMs.slice(-${rCount})`);
+  const parts = await rSession.evaluate(`Module.tailorPage.frameCosts.slice(-${rCount})`);
+  const sorted = [...costs].sort((a, b) => a - b);
+  const mean = (rValues) => rValues.reduce((sum, value) => sum + value, 0) / Math.max(1, rValues.length);
+  return { [`${rScene}FrameCpuMeanMs`]: mean(sorted), [`${rScene}FrameCpuP90Ms`]: sorted[Math.floor(sorted.length * 0.9)],
+           [`${rScene}WorldMeanMs`]: mean(parts.map((part) => part.worldMs)), [`${rScene}DrawMeanMs`]: mean(parts.map((part) => part.drawMs)) };
 }
 
 async function screenshot(rSession, rName) {
@@ -236,7 +241,7 @@ try {
 
   // 1-2: the shop on the desktop save, and its picture; the audio waits for a tap.
   figures.firstFrameColdMs = await openShop(session, '', 'shop: day 7, coins 250');
-  Object.assign(figures, frameFigures('shop', await session.evaluate('Module.tailorPage.frameCpuMs.slice(-30)')));
+  Object.assign(figures, await frameFigures(session, 'shop', 30));
   const before = await audio(session);
   check('before any tap the page\'s audio is suspended, the music set to loop',
         before.state === 'suspended' && !before.unlocked && before.music === 'Sounds/Music/Loop' && before.musicLoops,
@@ -270,7 +275,7 @@ try {
   // Frame CPU time in the level over two seconds of frames (the page's clock counts in steps of
   // 0.1 ms, so the mean says more than the median).
   await until('two more seconds in the level', () => session.evaluate(`Module.tailorPage.frames > ${level.frame + 180}`), 30);
-  Object.assign(figures, frameFigures('level', await session.evaluate('Module.tailorPage.frameCpuMs.slice(-120)')));
+  Object.assign(figures, await frameFigures(session, 'level', 120));
 
   // 3, the roll: a finger on its screen point; it spreads and settles, with its sounds.
   const tracedBefore = (await traceLines(session)).length;

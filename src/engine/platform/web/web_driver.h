@@ -91,7 +91,7 @@ class WebDriver final : public GameWindow {
   web::FingerSlots mFingers;
   web::FrameClock mClock;
   web::BufferSize mBuffer;
-  FrameCostMeter mCosts{600};
+  FrameCostMeter mCosts{1};  // each frame goes to the page, which keeps the latest
   double mCssWidth = 1.0;  // the canvas's size and place on the page, CSS pixels
   double mCssHeight = 1.0;
   double mCssLeft = 0.0;

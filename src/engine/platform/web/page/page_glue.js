@@ -131,7 +131,8 @@
       saveCopies: sorted.length,
       saveLagMinMs: sorted.length ? sorted[0] : 0,
       saveLagMedianMs: sorted.length ? sorted[Math.floor(sorted.length / 2)] : 0,
-      saveLagMaxMs: sorted.length ? sorted[sorted.length - 1] : 0
+      saveLagMaxMs: sorted.length ? sorted[sorted.length - 1] : 0,
+      saveLagLatestMs: lags.length ? lags[lags.length - 1] : 0
     };
   };
 
