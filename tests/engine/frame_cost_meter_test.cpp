@@ -81,6 +81,7 @@ TEST(FrameCostMeter, KeepsTheLatestFramesOldestFirstWithTheirScenes) {
   }
   const std::vector<FrameCost> kept = meter.Kept();
   ASSERT_EQ(kept.size(), 3u);
+  EXPECT_EQ(meter.KeptCount(), 3u);
   std::vector<uint64_t> frames;
   std::vector<std::string> keptScenes;
   for (const FrameCost& cost : kept) {

@@ -47,6 +47,7 @@ class FrameCostMeter {
   const FrameCost& Last() const { return mLast; }
   // The kept frames, oldest first.
   std::vector<FrameCost> Kept() const;
+  size_t KeptCount() const { return mRing.size(); }
   const std::string& SceneName(uint32_t rIndex) const { return mScenes.at(rIndex); }
 
   // Writes the kept frames as JSON lines. False, with rError naming the file and the reason, on failure.

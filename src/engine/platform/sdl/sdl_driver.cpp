@@ -36,7 +36,7 @@ SdlDriver::~SdlDriver() {
   if (const char* file = std::getenv("TAILOR_FRAME_COSTS"); file != nullptr && *file != '\0') {
     std::string error;
     if (mCosts.WriteJsonLines(file, error)) {
-      Log::Info(std::string("frame costs of the latest ") + std::to_string(mCosts.Kept().size()) + " frames written to " + file);
+      Log::Info(std::string("frame costs of the latest ") + std::to_string(mCosts.KeptCount()) + " frames written to " + file);
     } else {
       Log::Error("TAILOR_FRAME_COSTS: " + error);
     }
