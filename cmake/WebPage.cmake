@@ -1,7 +1,7 @@
 # The browser build's page (emscripten): `tailor` becomes tailor.js + tailor.wasm + tailor.data in
-# TAILOR_WEB_OUT, beside our own index.html. The data file holds the asset folder at /assets and the
-# UI font at /fonts/ui.ttf (the desktop's sans font cut to the characters the renderer draws: printable
-# ASCII and Latin-1), fetched before main starts.
+# TAILOR_WEB_OUT, beside our own index.html. The data file holds the asset folder (less the art's
+# sources) at /assets and the UI font at /fonts/ui.ttf (the desktop's sans font cut to the characters
+# the renderer draws: printable ASCII and Latin-1), fetched before main starts.
 set(TAILOR_WEB_OUT "${PROJECT_SOURCE_DIR}/build/web" CACHE PATH "Where the page is written")
 set(TAILOR_WEB_PAGE "${PROJECT_SOURCE_DIR}/src/engine/platform/web/page")
 
@@ -32,6 +32,8 @@ target_link_options(tailor PRIVATE
   -sINITIAL_MEMORY=33554432
   -lidbfs.js
   "SHELL:--pre-js ${TAILOR_WEB_PAGE}/page_glue.js"
+  # assets/Art holds the art's sources and catalogues, which only tools/ read: not for the page.
+  "SHELL:--exclude-file ${PROJECT_SOURCE_DIR}/assets/Art"
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets"
   "SHELL:--preload-file ${font}@/fonts/ui.ttf")
 add_custom_command(TARGET tailor POST_BUILD

@@ -30,10 +30,25 @@ function stopProcess(rChild, rName) {
   }).then(() => { if (process.env.TAILOR_WEB_TEST_VERBOSE) console.log(`stopped ${rName} (pid ${rChild.pid})`); });
 }
 
+// The headers that make a page cross-origin isolated: its clock (performance.now) then counts in
+// steps of 5 microseconds instead of 100, which the frame-cost measurement needs.
+const kIsolatingServer = `
+import functools, http.server, sys
+class Handler(http.server.SimpleHTTPRequestHandler):
+    def end_headers(self):
+        self.send_header('Cross-Origin-Opener-Policy', 'same-origin')
+        self.send_header('Cross-Origin-Embedder-Policy', 'require-corp')
+        super().end_headers()
+server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), functools.partial(Handler, directory=sys.argv[1]))
+print('Serving HTTP on 127.0.0.1 port %d' % server.server_address[1], flush=True)
+server.serve_forever()
+`;
+
 // python3's static server on 127.0.0.1, on a free port; .wasm goes out as application/wasm.
-export async function startServer(rFolder) {
-  const child = spawn('/usr/bin/python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '--directory', rFolder, '0'],
-                      { stdio: ['ignore', 'pipe', 'pipe'] });
+// rIsolated: with the cross-origin isolation headers.
+export async function startServer(rFolder, rIsolated = false) {
+  const args = rIsolated ? ['-u', '-c', kIsolatingServer, rFolder] : ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '--directory', rFolder, '0'];
+  const child = spawn('/usr/bin/python3', args, { stdio: ['ignore', 'pipe', 'pipe'] });
   let text = '';
   child.stdout.on('data', (chunk) => { text += chunk; });
   child.stderr.on('data', () => {});  // the request log

@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "engine/audio/audio.h"
 #include "engine/frame_loop.h"
@@ -33,6 +34,14 @@ SdlDriver::SdlDriver(World& rWorld, std::unique_ptr<Window> rWindow, std::unique
 }
 
 SdlDriver::~SdlDriver() {
+  if (const char* file = std::getenv("TAILOR_FRAME_COSTS"); file != nullptr && *file != '\0') {
+    std::string error;
+    if (mCosts.WriteJsonLines(file, error)) {
+      Log::Info(std::string("frame costs of the latest ") + std::to_string(mCosts.KeptCount()) + " frames written to " + file);
+    } else {
+      Log::Error("TAILOR_FRAME_COSTS: " + error);
+    }
+  }
   if (mAudio) Audio::Of(mWorld).SetBackend(nullptr);
   mAudio.reset();
   // GL objects go while their context is still current.
@@ -226,11 +235,20 @@ void SdlDriver::Frame() {
   mLastCounter = now;
   UpdateScreenSize();
   *mSceneLoaded = false;
+  mCosts.Start();
   mWorld.RunFrame(delta, mEvents);  // frame steps 1-7 (frame_loop.h)
-  if (*mSceneLoaded) return;
+  mCosts.WorldDone();
+  if (*mSceneLoaded) {
+    // Not drawn (see mSceneLoaded); the frame's own work is still counted.
+    mCosts.Drawn();
+    mCosts.Presented(mWorld.GetTime().frameCount, mWorld.GetTime().time, mWorld.ActiveSceneName());
+    return;
+  }
   Render();                         // frame step 8
+  mCosts.Drawn();
   MeasureFrame(now, SDL_GetPerformanceCounter());
   SDL_GL_SwapWindow(mWindow->window);
+  mCosts.Presented(mWorld.GetTime().frameCount, mWorld.GetTime().time, mWorld.ActiveSceneName());
 }
 
 void SdlDriver::WaitWhileHidden() {

@@ -14,6 +14,9 @@
 // time; it owns SDL's video subsystem for its lifetime and the World must outlive it. As the app's
 // GameWindow (game_window.h) its frames run inside Run.
 // Sound: while open, the driver's mixer (sdl_audio.h) is the World's audio backend (engine/audio).
+// Frame costs (engine/frame_costs): each frame's World work, drawing and swap are measured as the
+// browser page measures them; with TAILOR_FRAME_COSTS=FILE in the environment the latest frames'
+// costs are written to FILE as JSON lines when the window closes (scripts/web --measure reads them).
 #pragma once
 
 #include <filesystem>
@@ -23,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/frame_costs/frame_cost_meter.h"
 #include "engine/input.h"
 #include "engine/platform/game_window.h"
 #include "engine/platform/sdl/window_policy.h"
@@ -101,6 +105,7 @@ class SdlDriver final : public GameWindow {
   uint64_t mMeterStart = 0;      // the frame-rate meter's window
   int mMeterFrames = 0;
   double mMeterCpu = 0.0;
+  FrameCostMeter mCosts;
 };
 
 }  // namespace eng

@@ -4,7 +4,9 @@
 #include <emscripten/html5_webgl.h>
 #include <epoxy/gl.h>
 
+#include "engine/audio/audio.h"
 #include "engine/log.h"
+#include "engine/platform/web/web_audio.h"
 #include "engine/render/renderer.h"
 #include "engine/world.h"
 
@@ -29,8 +31,11 @@ EM_JS(void, tailor_canvas_box, (double* rOut), {
   HEAPF64[(rOut >> 3) + 4] = window.devicePixelRatio || 1;
 });
 
-EM_JS(void, tailor_frame_done, (double rFrame, double rCpuMilliseconds, int rDrawCalls), {
-  if (Module.tailorPage) Module.tailorPage.frameDone(rFrame, rCpuMilliseconds, rDrawCalls);
+EM_JS(void, tailor_frame_done, (double rFrame, double rCpuMilliseconds, int rDrawCalls, double rTime,
+                               double rWorldMilliseconds, double rDrawMilliseconds), {
+  if (Module.tailorPage) {
+    Module.tailorPage.frameDone(rFrame, rCpuMilliseconds, rDrawCalls, rTime, rWorldMilliseconds, rDrawMilliseconds);
+  }
 });
 
 EM_JS(void, tailor_run_ended, (), {
@@ -57,6 +62,8 @@ WebDriver::WebDriver(World& rWorld, EMSCRIPTEN_WEBGL_CONTEXT_HANDLE rContext, st
 
 WebDriver::~WebDriver() {
   emscripten_html5_remove_all_event_listeners();
+  if (mAudio) Audio::Of(mWorld).SetBackend(nullptr);
+  mAudio.reset();
   // GL objects go while their context is still current.
   emscripten_webgl_make_context_current(mContext);
   mRenderer.reset();
@@ -91,7 +98,18 @@ std::unique_ptr<WebDriver> WebDriver::Open(World& rWorld, const GameWindowConfig
     emscripten_webgl_destroy_context(context);
     return nullptr;
   }
-  return std::unique_ptr<WebDriver>(new WebDriver(rWorld, context, std::move(renderer)));
+  std::unique_ptr<WebDriver> opened(new WebDriver(rWorld, context, std::move(renderer)));
+  if (rConfig.sound) {
+    std::string audioError;
+    opened->mAudio = WebAudio::Open(audioError);
+    if (opened->mAudio) {
+      opened->mAudio->SetPageVisible(opened->mVisible);
+      Audio::Of(rWorld).SetBackend(opened->mAudio.get());
+    } else {
+      Log::Info("sound: " + audioError + "; the game plays silently");
+    }
+  }
+  return opened;
 }
 
 void WebDriver::UpdateScreenSize() {
@@ -139,10 +157,15 @@ bool WebDriver::Frame(double rTime) {
   UpdateScreenSize();
   std::vector<PointerEvent> events;
   events.swap(mEvents);
+  mCosts.Start();
   mWorld.RunFrame(delta, events);  // frame steps 1-7 (frame_loop.h)
+  mCosts.WorldDone();
   Render();                        // frame step 8; the browser presents when this callback returns
+  mCosts.Drawn();
+  mCosts.Presented(mWorld.GetTime().frameCount, mWorld.GetTime().time, mWorld.ActiveSceneName());
+  const FrameCost& cost = mCosts.Last();
   tailor_frame_done(static_cast<double>(mWorld.GetTime().frameCount), emscripten_get_now() - start,
-                    mRenderer->LastStats().drawCalls);
+                    mRenderer->LastStats().drawCalls, cost.time, cost.worldMs, cost.drawMs);
   if (mStop && mStop()) {
     mRunning = false;
     tailor_run_ended();
@@ -167,6 +190,7 @@ void WebDriver::SetVisible(bool rVisible) {
   if (rVisible == mVisible) return;
   mVisible = rVisible;
   if (mVisible) mClock.Restart();  // the hidden time is not a frame
+  if (mAudio) mAudio->SetPageVisible(mVisible);
   if (mShownChanged) mShownChanged(mVisible);
 }
 
@@ -177,12 +201,14 @@ EM_BOOL WebDriver::OnMouse(int rType, const EmscriptenMouseEvent* rEvent, void* 
     case EMSCRIPTEN_EVENT_MOUSEDOWN:
       if (rEvent->button != 0) return EM_FALSE;
       self.mMouseDown = true;
+      if (self.mAudio) self.mAudio->Gesture(true);
       self.mEvents.push_back({EPointerEvent::Move, at, 0, false});
       self.mEvents.push_back({EPointerEvent::Down, at, 0, false});
       return EM_TRUE;  // no text selection or image drag starts on the canvas
     case EMSCRIPTEN_EVENT_MOUSEUP:
       if (rEvent->button != 0 || !self.mMouseDown) return EM_FALSE;
       self.mMouseDown = false;
+      if (self.mAudio) self.mAudio->Gesture(false);
       self.mEvents.push_back({EPointerEvent::Up, at, 0, false});
       return EM_FALSE;
     case EMSCRIPTEN_EVENT_MOUSEMOVE: {
@@ -199,6 +225,9 @@ EM_BOOL WebDriver::OnMouse(int rType, const EmscriptenMouseEvent* rEvent, void* 
 
 EM_BOOL WebDriver::OnTouch(int rType, const EmscriptenTouchEvent* rEvent, void* rSelf) {
   auto& self = *static_cast<WebDriver*>(rSelf);
+  if (self.mAudio && (rType == EMSCRIPTEN_EVENT_TOUCHSTART || rType == EMSCRIPTEN_EVENT_TOUCHEND)) {
+    self.mAudio->Gesture(rType == EMSCRIPTEN_EVENT_TOUCHSTART);
+  }
   for (int index = 0; index < rEvent->numTouches; ++index) {
     const EmscriptenTouchPoint& touch = rEvent->touches[index];
     if (!touch.isChanged) continue;

@@ -13,9 +13,12 @@
 // stray call) and the shown-changed handler hears hidden, then shown when it comes back; the hidden
 // time is not a frame. Focus changes alone change nothing.
 // The page is told about frames (Module.tailorPage.frameDone: the World's frame count, the frame's
-// CPU milliseconds, draw calls), which its loading screen and the tests read.
-// Sound: the game has none yet. Browsers start audio only after a tap on the page, so the sound layer
-// that comes later resumes the browser's audio from the first pointer-down this driver hears.
+// CPU milliseconds, draw calls, and the World's and the drawing's part of it, measured as the desktop
+// window measures them: engine/frame_costs), which its loading screen, the tests and the frame-cost
+// measurement read.
+// Sound: while open, the page's Web Audio (web_audio.h) is the World's audio backend (engine/audio);
+// browsers start a page's audio only from a tap, so every pointer down and up this driver hears is
+// passed to it from inside the browser's event, and page visibility suspends and resumes it.
 // One driver per page; the World must outlive it. Built only for the browser (emscripten).
 #pragma once
 
@@ -27,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/frame_costs/frame_cost_meter.h"
 #include "engine/input.h"
 #include "engine/platform/game_window.h"
 #include "engine/platform/web/page_policy.h"
@@ -34,6 +38,7 @@
 namespace eng {
 
 class Renderer;
+class WebAudio;
 class World;
 
 class WebDriver final : public GameWindow {
@@ -57,6 +62,8 @@ class WebDriver final : public GameWindow {
   bool Screenshot(const std::filesystem::path& rFile, std::string& rError) override;
   // A page is closed by the browser, never by the game.
   bool CloseRequested() const override { return false; }
+  // The page's sound, or nullptr when the browser has none or sound is off.
+  WebAudio* GetAudio() { return mAudio.get(); }
 
  private:
   WebDriver(World& rWorld, EMSCRIPTEN_WEBGL_CONTEXT_HANDLE rContext, std::unique_ptr<Renderer> rRenderer);
@@ -76,6 +83,7 @@ class WebDriver final : public GameWindow {
   World& mWorld;
   EMSCRIPTEN_WEBGL_CONTEXT_HANDLE mContext = 0;
   std::unique_ptr<Renderer> mRenderer;
+  std::unique_ptr<WebAudio> mAudio;
   std::function<void(bool)> mShownChanged;
   std::function<bool()> mStop;
   std::function<void()> mEnded;
@@ -83,6 +91,7 @@ class WebDriver final : public GameWindow {
   web::FingerSlots mFingers;
   web::FrameClock mClock;
   web::BufferSize mBuffer;
+  FrameCostMeter mCosts{1};  // each frame goes to the page, which keeps the latest
   double mCssWidth = 1.0;  // the canvas's size and place on the page, CSS pixels
   double mCssHeight = 1.0;
   double mCssLeft = 0.0;

@@ -9,7 +9,9 @@
 //   trace    /dev/trace is a device whose lines (the game's trace, `--trace /dev/trace`) go to
 //            Module.tailorPage.trace (the latest kTraceKept) and, with ?trace in the address, to the console.
 //   frames   the web driver reports each frame (Module.tailorPage.frameDone) for the loading screen,
-//            the frame-time figures and the tests.
+//            the frame-time figures and the tests; frameCosts keeps the latest frames' World and
+//            drawing milliseconds ({frame, time, worldMs, drawMs}), measured as the desktop window does.
+//   sound    the web audio backend shows what plays in Module.tailorPage.audio (web_audio.h).
 // What the page (index.html) shows comes through Module.tailorPage.notify(kind, text).
 /* global Module, FS, IDBFS, addRunDependency, removeRunDependency */
 
@@ -22,13 +24,14 @@
   page.frames = 0;
   page.firstFrameMs = null;
   page.frameCpuMs = [];  // the latest frames' CPU milliseconds
+  page.frameCosts = [];  // the latest frames' parts: {frame, time, worldMs, drawMs}
   page.drawCalls = 0;
   page.ended = false;
   page.save = { mode: 'starting', copies: 0, failures: 0, pending: false, lastCopyMs: 0, lastError: '' };
   const notify = (kind, text) => { if (page.notify) page.notify(kind, text); };
   const traceToConsole = /[?&]trace(=|&|$)/.test(location.search);
 
-  page.frameDone = function (frame, cpuMs, drawCalls) {
+  page.frameDone = function (frame, cpuMs, drawCalls, time, worldMs, drawMs) {
     page.frames = frame;
     page.drawCalls = drawCalls;
     if (page.firstFrameMs === null) {
@@ -37,6 +40,8 @@
     }
     page.frameCpuMs.push(cpuMs);
     if (page.frameCpuMs.length > 600) page.frameCpuMs.splice(0, page.frameCpuMs.length - 600);
+    page.frameCosts.push({ frame: frame, time: time, worldMs: worldMs, drawMs: drawMs });
+    if (page.frameCosts.length > 3600) page.frameCosts.splice(0, page.frameCosts.length - 3600);
   };
   page.runEnded = function () {
     page.ended = true;
@@ -66,6 +71,8 @@
   let copying = false;
   let again = false;
   let scheduled = false;
+  let changedAt = null;  // when the oldest change not yet being copied was made
+  const lags = [];       // per copy: milliseconds from its oldest change to IndexedDB's commit
 
   function CopyOut() {
     scheduled = false;
@@ -78,9 +85,14 @@
     again = false;
     page.save.pending = true;
     const started = performance.now();
+    const oldestChange = changedAt === null ? started : changedAt;
+    changedAt = null;
     FS.syncfs(false, function (error) {
       copying = false;
-      page.save.lastCopyMs = performance.now() - started;
+      const done = performance.now();
+      page.save.lastCopyMs = done - started;
+      lags.push(done - oldestChange);
+      if (lags.length > 100) lags.splice(0, lags.length - 100);
       if (error) {
         page.save.failures += 1;
         page.save.lastError = String(error && error.message || error);
@@ -104,10 +116,25 @@
     if (!path.startsWith('/')) path = FS.cwd().replace(/\/$/, '') + '/' + path;
     if (!(path === kSaveFolder || path.startsWith(kSaveFolder + '/'))) return;
     page.save.pending = true;
+    if (changedAt === null) changedAt = performance.now();
     if (scheduled) return;
     scheduled = true;
     queueMicrotask(CopyOut);
   }
+
+  // How long a change the game counts as saved waits until IndexedDB has committed it: the copy
+  // starts at the end of the task that wrote (IndexedDB has no synchronous write), and its
+  // transaction's commit ends it.
+  page.save.lagFigures = function () {
+    const sorted = lags.slice().sort(function (a, b) { return a - b; });
+    return {
+      saveCopies: sorted.length,
+      saveLagMinMs: sorted.length ? sorted[0] : 0,
+      saveLagMedianMs: sorted.length ? sorted[Math.floor(sorted.length / 2)] : 0,
+      saveLagMaxMs: sorted.length ? sorted[sorted.length - 1] : 0,
+      saveLagLatestMs: lags.length ? lags[lags.length - 1] : 0
+    };
+  };
 
   // Every change to a file goes through these FS calls (the C library's write, rename, unlink... end
   // in them), so wrapping them sees each one, whoever makes it.
@@ -128,7 +155,19 @@
     wrap('unlink', (a) => [a[0]]);
     wrap('rmdir', (a) => [a[0]]);
     wrap('mkdir', (a) => [a[0]]);
-    const flush = function () { if (page.save.pending && !copying) CopyOut(); };
+    // A page being hidden or closed may get no more tasks: a change not yet on its way goes now, even
+    // beside a copy in flight (IndexedDB commits the two in the order they began, and the later one
+    // holds the newest files), instead of waiting for that copy's end.
+    const flush = function () {
+      if (!copying) {
+        if (page.save.pending) CopyOut();
+        return;
+      }
+      if (changedAt === null) return;
+      FS.syncfs(false, function (error) {
+        if (error) console.error('save: copying the save folder as the page closed failed: ' + String(error && error.message || error));
+      });
+    };
     document.addEventListener('visibilitychange', function () { if (document.visibilityState === 'hidden') flush(); });
     window.addEventListener('pagehide', flush);
   }
