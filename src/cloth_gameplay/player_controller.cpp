@@ -39,7 +39,7 @@ const char* PlayStateName(EPlayState rState) {
 void PlayerController::SetCurState(EPlayState rState) {
   if (rState == mCurState) return;
   mCurState = rState;
-  eng::Trace::Emit("play_state", {{"state", PlayStateName(rState)}});
+  eng::Trace::Emit("play_state", [&] { return nlohmann::json{{"state", PlayStateName(rState)}}; });
 }
 
 ClothRoll* PlayerController::MovingRoll() const { return mMovingRoll.Get(); }

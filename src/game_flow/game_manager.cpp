@@ -32,7 +32,7 @@ const char* GameStatusName(EGameStatus rStatus) {
 
 void GameManager::SetCurStatus(EGameStatus rStatus) {
   mCurStatus = rStatus;
-  eng::Trace::Emit("status", {{"status", GameStatusName(rStatus)}});
+  eng::Trace::Emit("status", [&] { return nlohmann::json{{"status", GameStatusName(rStatus)}}; });
 }
 
 OV_AbstractModule* GameManager::GamingPanel() const { return dynamic_cast<OV_AbstractModule*>(mGamingPanel.Get()); }

@@ -44,11 +44,11 @@ void OV_AbstractView::_directClose() {
       return;
     }
     // A view made outside a controller has no pool to leave; it just goes.
-    if (object.ActiveSelf()) eng::Trace::Emit("view_closed", {{"table", VIEWTABLE}, {"destroyed", true}});
+    if (object.ActiveSelf()) eng::Trace::Emit("view_closed", [&] { return nlohmann::json{{"table", VIEWTABLE}, {"destroyed", true}}; });
     if (object.IsLive() && !object.IsDestroying()) GetWorld().Destroy(object);
     return;
   }
-  if (object.ActiveSelf()) eng::Trace::Emit("view_closed", {{"table", VIEWTABLE}, {"destroyed", false}});
+  if (object.ActiveSelf()) eng::Trace::Emit("view_closed", [&] { return nlohmann::json{{"table", VIEWTABLE}, {"destroyed", false}}; });
   object.SetActive(false);
   object.SetAsFirstSibling();
 }

@@ -61,7 +61,7 @@ void OV_Controller::PrepareOpen(OV_AbstractView& rView, int32_t rSortingLayer, c
   rView.isOpen = true;
   rView.Owner().SetActive(true);
   SetSortOrder(rView, rSortingLayer);
-  eng::Trace::Emit("view_opened", {{"table", rView.VIEWTABLE}});
+  eng::Trace::Emit("view_opened", [&] { return nlohmann::json{{"table", rView.VIEWTABLE}}; });
   rView.OnOpenView(rValues);
 }
 

@@ -49,7 +49,7 @@ void OV_Controller::ClearAll() {
     OV_AbstractView* view = entry.view.Get();
     if (view == nullptr) continue;
     eng::SceneObject& object = view->Owner();
-    if (object.ActiveSelf()) eng::Trace::Emit("view_closed", {{"table", view->VIEWTABLE}, {"destroyed", true}});
+    if (object.ActiveSelf()) eng::Trace::Emit("view_closed", [&] { return nlohmann::json{{"table", view->VIEWTABLE}, {"destroyed", true}}; });
     if (object.IsLive() && !object.IsDestroying()) object.GetWorld().Destroy(object);
   }
 }
@@ -66,7 +66,7 @@ void OV_Controller::DestroyViewAtHash(uint64_t rHash) {
   const PoolEntry entry = *found;
   OV_AbstractView& view = *entry.view;
   eng::SceneObject& object = view.Owner();
-  if (object.ActiveSelf()) eng::Trace::Emit("view_closed", {{"table", view.VIEWTABLE}, {"destroyed", true}});
+  if (object.ActiveSelf()) eng::Trace::Emit("view_closed", [&] { return nlohmann::json{{"table", view.VIEWTABLE}, {"destroyed", true}}; });
   if (object.IsLive() && !object.IsDestroying()) object.GetWorld().Destroy(object);
   if (mConfig != nullptr) mConfig->OnRemoveView(view.VIEWTABLE);
   // The configuration's hook may have changed the lists; remove by identity, not by iterator.

@@ -13,7 +13,7 @@ namespace {
 constexpr std::string_view kSoundsFolder = "Sounds/";
 
 void TraceCue(const std::string& rName, bool rMusic) {
-  Trace::Emit("sound", {{"name", rName}, {"music", rMusic}});
+  Trace::Emit("sound", [&] { return nlohmann::json{{"name", rName}, {"music", rMusic}}; });
 }
 
 }  // namespace
