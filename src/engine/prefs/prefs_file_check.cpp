@@ -8,6 +8,8 @@
 #include <tuple>
 #include <utility>
 
+#include "engine/terminal_text.h"
+
 namespace eng::prefs {
 namespace {
 
@@ -174,9 +176,10 @@ FileCheck CheckPrefsFile(sqlite3* rDb, PrefsValues& rValues) {
   });
   if (code != SQLITE_OK) return Fail(rDb, code);
   if (integrity != "ok") {
-    // SQLite splits its report over lines ("*** in database main ***\nPage 2: ..."); a log line is one line.
+    // SQLite splits its report over lines ("*** in database main ***\nPage 2: ..."); a log line is one
+    // line. The report can quote the file's own names, so the rest is escaped.
     std::replace(integrity.begin(), integrity.end(), '\n', ' ');
-    return Unreadable("failed its integrity check: " + integrity);
+    return Unreadable("failed its integrity check: " + EscapeForTerminal(integrity));
   }
 
   if (schema.count({"table", "prefs"}) == 0) return Unreadable("has no table 'prefs'");
