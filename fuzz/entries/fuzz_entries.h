@@ -21,6 +21,7 @@ namespace fuzzentry {
 struct Outcome {
   std::vector<std::string> errors;  // error lines logged, in order
   std::string broken;               // the promise the loader broke; empty when every one held
+  int reached = 0;                  // how far the input got, where an entry says (a level: rolls spread)
 };
 
 inline constexpr std::string_view kPartSeparator = "\n--\n";
@@ -37,7 +38,8 @@ Outcome RunScript(std::span<const uint8_t> rBytes);
 // A level as the game loads one: part 1 replaces the level scene "1" (assets/Scenes/1.json) and part
 // 2, when there is one, the level table (assets/GameData/AllLevelsInfo.json) of a copy of the
 // shipped assets. The scene loads into a World with the game's services, runs its first frames, and
-// every roll is pressed as the built-in player presses one (a tap at its collider's centre).
+// every roll is pressed as the built-in player presses one (a tap at its collider's centre). Reached:
+// the most rolls that lay open at once.
 Outcome RunLevel(std::span<const uint8_t> rBytes);
 
 // The bytes as the preferences file prefs.sqlite3: opened, read, written, closed and opened again.

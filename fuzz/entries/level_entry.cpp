@@ -4,6 +4,7 @@
 // game reads them: the scene built by the resources store with the game's services, its first frames
 // (the play controller's level check, the rolls' own checks, the level manager reading the table),
 // then every roll pressed in turn through the real input, as a player would, for a few seconds of play.
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -50,21 +51,26 @@ void Press(eng::World& rWorld, eng::HeadlessDriver& rDriver, const ClothRoll& rR
   rDriver.QueueTap(point.x, screen.y - point.y);
 }
 
-void Play(eng::World& rWorld, eng::HeadlessDriver& rDriver) {
+// Returns the most rolls that lay open at once.
+int Play(eng::World& rWorld, eng::HeadlessDriver& rDriver) {
   std::vector<eng::Ref<ClothRoll>> rolls;
   size_t next = 0;
+  int mostOpen = 0;
   for (int frame = 0; frame < kPlayFrames; frame += kFramesBetweenLooks) {
     rDriver.Frames(kFramesBetweenLooks);
     PlayerController* controller = PlayerController::Instance();
-    if (controller == nullptr || controller->IsRefused() || controller->FinishStarted()) continue;
+    if (controller == nullptr) continue;
+    mostOpen = std::max(mostOpen, static_cast<int>(controller->AlreadySpreadClothes().size()));
+    if (controller->IsRefused() || controller->FinishStarted()) continue;
     if (controller->CurState() != EPlayState::Normal || controller->MovingRoll() != nullptr) continue;
     if (rolls.empty()) {
       for (const auto& root : rWorld.Roots()) CollectRolls(*root, rolls);
-      if (rolls.empty()) return;
+      if (rolls.empty()) return mostOpen;
     }
     const ClothRoll* roll = rolls[next++ % rolls.size()].Get();
     if (roll != nullptr) Press(rWorld, rDriver, *roll);
   }
+  return mostOpen;
 }
 
 }  // namespace
@@ -90,7 +96,7 @@ Outcome RunLevel(std::span<const uint8_t> rBytes) {
       outcome.broken = "the game's services did not start over the shipped assets";
     } else if (world.LoadScene("1")) {
       driver.Frame();  // the scene loads at the end of the frame that asked for it
-      Play(world, driver);
+      outcome.reached = Play(world, driver);
     }
     for (const auto& root : world.Roots()) world.Destroy(*root);
     driver.Frame();

@@ -18,11 +18,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<uint8_t> ReadInput(const std::string& rTarget, const std::string& rFile) {
-  std::ifstream in(fs::path(TAILOR_TEST_DATA_DIR) / "fuzz" / rTarget / rFile, std::ios::binary);
-  EXPECT_TRUE(in.good()) << rTarget << "/" << rFile;
+std::vector<uint8_t> ReadBytes(const fs::path& rFile) {
+  std::ifstream in(rFile, std::ios::binary);
+  EXPECT_TRUE(in.good()) << rFile;
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
+
+// An input that broke a target, kept in tests/data/fuzz/<target>/.
+std::vector<uint8_t> ReadInput(const std::string& rTarget, const std::string& rFile) {
+  return ReadBytes(fs::path(TAILOR_TEST_DATA_DIR) / "fuzz" / rTarget / rFile);
+}
+
+// The fuzzers' committed seeds, fuzz/corpus/<target>/.
+const fs::path kSeeds = fs::path(TAILOR_ASSETS_DIR).parent_path() / "fuzz" / "corpus";
 
 fuzzentry::Outcome RunEntry(const std::string& rTarget, std::span<const uint8_t> rBytes) {
   if (rTarget == "document") return fuzzentry::RunDocument(rBytes);
@@ -90,6 +98,27 @@ INSTANTIATE_TEST_SUITE_P(
       for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
       return name;
     });
+
+// The fuzzers start from these seeds, real files: each keeps its entry's promises, so a fuzz run
+// that aborts at once says the loader changed, not the harness.
+TEST(FuzzSeeds, EveryCommittedSeedKeepsItsEntrysPromises) {
+  int seeds = 0;
+  for (const char* target : {"document", "script", "level", "prefs", "sprite", "gltf", "wav"}) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(kSeeds / target)) {
+      EXPECT_EQ(RunEntry(target, ReadBytes(entry.path())).broken, "") << entry.path();
+      ++seeds;
+    }
+  }
+  EXPECT_GT(seeds, 0);
+}
+
+// The level entry really plays: the shipped first level's two rolls both get spread by its taps.
+TEST(FuzzSeeds, TheLevelEntryPlaysTheFirstLevelToTheEnd) {
+  const fuzzentry::Outcome outcome = RunEntry("level", ReadBytes(kSeeds / "level" / "scene_1.json"));
+  EXPECT_EQ(outcome.broken, "");
+  EXPECT_TRUE(outcome.errors.empty()) << outcome.errors.front();
+  EXPECT_EQ(outcome.reached, 2);
+}
 
 // The empty chunk is left out, not the image: the pixels are the ones the real chunk holds.
 TEST(FuzzReplaySprite, AnEmptyDataChunkChangesNothingInThePicture) {
