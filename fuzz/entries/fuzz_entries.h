@@ -26,17 +26,17 @@ struct Outcome {
 
 inline constexpr std::string_view kPartSeparator = "\n--\n";
 
-// A scene or template document loaded through the resources store: part 1 is the document
-// "Fuzz/A" (assets/Fuzz/A.json), part 2, when there is one, "Fuzz/B", which part 1 may place; both
-// may place the shipped templates ("Templates/Roll") and themselves. Loaded as a template and as a
-// scene; a template that loads is instantiated into a World that then runs two frames.
+// A scene or template document loaded through the resources store: the first part is the document
+// "Fuzz/A" (assets/Fuzz/A.json), the second, when there is one, "Fuzz/B", which the first may place;
+// both may place the shipped templates ("Templates/Roll") and themselves. Loaded as a template and
+// as a scene; a template that loads is instantiated into a World that then runs two frames.
 Outcome RunDocument(std::span<const uint8_t> rBytes);
 
 // A `--script` file, parsed as the program parses it.
 Outcome RunScript(std::span<const uint8_t> rBytes);
 
-// A level as the game loads one: part 1 replaces the level scene "1" (assets/Scenes/1.json) and part
-// 2, when there is one, the level table (assets/GameData/AllLevelsInfo.json) of a copy of the
+// A level as the game loads one: the first part replaces the level scene "1" (assets/Scenes/1.json),
+// the second, when there is one, the level table (assets/GameData/AllLevelsInfo.json) of a copy of the
 // shipped assets. The scene loads into a World with the game's services, runs its first frames, and
 // every roll is pressed as the built-in player presses one (a tap at its collider's centre). Reached:
 // the most rolls that lay open at once.
@@ -47,8 +47,8 @@ Outcome RunLevel(std::span<const uint8_t> rBytes);
 // saves to its file must be there on the next open.
 Outcome RunPrefs(std::span<const uint8_t> rBytes);
 
-// A sprite through the resources store: part 1 as Sprites/F.png, part 2, when there is one, as its
-// slicing file Sprites/F.sprite.json.
+// A sprite through the resources store: the first part as Sprites/F.png, the second, when there is
+// one, as its slicing file Sprites/F.sprite.json.
 Outcome RunSprite(std::span<const uint8_t> rBytes);
 
 // A glTF model (.glb or .gltf text) read as the model asset "Models/F.glb".
