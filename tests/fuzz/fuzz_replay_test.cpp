@@ -91,6 +91,12 @@ INSTANTIATE_TEST_SUITE_P(
         Replay{"wav", "chunk_tag_newline.wav", "chunk 'a\\x0ab\\x09' claims 1000 bytes"},
         // SQLite quotes a damaged schema's names in its messages: a name holding a bell and a newline reached the log raw.
         Replay{"prefs", "schema_name_newline.sqlite3", "is unreadable (malformed database schema (sql\\x07\\x0a) - orphan index); moved it to"},
+        // A file with SQLite's header, no tables and a damaged first page passed as blank, unchecked: the
+        // store made its table on top of the damage, and the next start moved the file aside with all
+        // the session had saved. Now it is checked like any other and moved aside at once.
+        Replay{"prefs", "blank_with_damaged_first_page.sqlite3",
+               "is unreadable (failed its integrity check: *** in database main *** Fragmentation of 257 bytes "
+               "reported as 255 on page 1); moved it to"},
         // A JSON key may hold an escaped newline; the unknown-key error printed it raw, on two lines.
         Replay{"document", "key_with_newline.json", "assets/Fuzz/A.json: /children/0/compon\\x0ats: unknown key", 2}),
     [](const auto& rInfo) {
