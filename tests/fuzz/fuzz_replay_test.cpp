@@ -4,6 +4,7 @@
 // what the fault was, as printable text on one line. The inputs live in tests/data/fuzz/<target>/.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -55,7 +56,7 @@ bool IsPrintableLine(const std::string& rLine) {
 struct Replay {
   const char* target;
   const char* file;
-  // A part of the first error line the input must give; nullptr when it must load without one.
+  // A part of one of the error lines the input must give; nullptr when it must load without one.
   const char* line;
   // Error lines in all: the document entry loads its input twice, as a template and as a scene.
   size_t lines = 1;
@@ -75,8 +76,10 @@ TEST_P(FuzzReplay, KeepsItsPromisesAndSaysWhatWasWrongOnOnePrintableLine) {
     EXPECT_TRUE(outcome.errors.empty()) << outcome.errors.front();
     return;
   }
-  ASSERT_EQ(outcome.errors.size(), c.lines);
-  EXPECT_NE(outcome.errors[0].find(c.line), std::string::npos) << outcome.errors[0];
+  ASSERT_EQ(outcome.errors.size(), c.lines) << outcome.errors.front();
+  EXPECT_TRUE(std::any_of(outcome.errors.begin(), outcome.errors.end(),
+                          [&](const std::string& rLine) { return rLine.find(c.line) != std::string::npos; }))
+      << outcome.errors.front();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -98,7 +101,10 @@ INSTANTIATE_TEST_SUITE_P(
                "is unreadable (failed its integrity check: *** in database main *** Fragmentation of 257 bytes "
                "reported as 255 on page 1); moved it to"},
         // A JSON key may hold an escaped newline; the unknown-key error printed it raw, on two lines.
-        Replay{"document", "key_with_newline.json", "assets/Fuzz/A.json: /children/0/compon\\x0ats: unknown key", 2}),
+        Replay{"document", "key_with_newline.json", "assets/Fuzz/A.json: /children/0/compon\\x0ats: unknown key", 2},
+        // An object's name may hold one too; a roll's own check quoted it raw when the template was
+        // placed (and the scene load refused the template document with its one line).
+        Replay{"document", "object_name_with_newline.json", "ClothRoll 'Sleeve\\x0aCuff': there is no MeshHolder", 2}),
     [](const auto& rInfo) {
       std::string name = std::string(rInfo.param.target) + "_" + rInfo.param.file;
       for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
