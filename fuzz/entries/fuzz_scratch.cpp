@@ -54,10 +54,12 @@ const fs::path& ShippedAssetsCopy() {
   return copy;
 }
 
-std::string ShippedFile(std::string_view rRelative) {
-  std::ifstream in(fs::path(TAILOR_SHIPPED_ASSETS_DIR) / rRelative, std::ios::binary);
+std::string ReadFile(const fs::path& rFile) {
+  std::ifstream in(rFile, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
+
+std::string ShippedFile(std::string_view rRelative) { return ReadFile(fs::path(TAILOR_SHIPPED_ASSETS_DIR) / rRelative); }
 
 void WriteFile(const fs::path& rFile, std::string_view rBytes) {
   fs::create_directories(rFile.parent_path());

@@ -22,6 +22,8 @@ const std::filesystem::path& ScratchFolder();
 std::filesystem::path FreshFolder(std::string_view rName);
 // <scratch>/shipped/assets: the shipped asset folder, copied at the first call.
 const std::filesystem::path& ShippedAssetsCopy();
+// A whole file as bytes (empty when there is none).
+std::string ReadFile(const std::filesystem::path& rFile);
 // The shipped file at rRelative below the asset folder, as bytes (empty when there is none).
 std::string ShippedFile(std::string_view rRelative);
 

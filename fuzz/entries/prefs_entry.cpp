@@ -2,8 +2,6 @@
 // bytes unchanged, with one error line), serves reads, commits a write, and the write is there when
 // the file is opened again; nothing crashes and nothing the player had is overwritten.
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
@@ -19,11 +17,6 @@ namespace {
 constexpr const char* kGameKeys[] = {"GameLevel", "PlayerMoney", "PrizeProgressValue", "CurSelectSkinIndex", "SoundIsOn", "Skin3", ""};
 constexpr const char* kWrittenKey = "FuzzWritten";
 constexpr int kWrittenValue = -123456789;
-
-std::string ReadAll(const fs::path& rFile) {
-  std::ifstream in(rFile, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // The files the store moved aside ("prefs.sqlite3.corrupt-<time>"), without their journals.
 std::vector<fs::path> MovedAside(const fs::path& rFolder) {
@@ -57,7 +50,7 @@ Outcome RunPrefs(std::span<const uint8_t> rBytes) {
     const size_t openErrors = errors.Count();
     const std::vector<fs::path> aside = MovedAside(folder);
     if (aside.size() > 1) outcome.broken = "one damaged file was moved aside " + std::to_string(aside.size()) + " times";
-    if (aside.size() == 1 && ReadAll(aside[0]) != original) outcome.broken = "the file moved aside lost bytes";
+    if (aside.size() == 1 && ReadFile(aside[0]) != original) outcome.broken = "the file moved aside lost bytes";
     if (aside.size() == 1 && openErrors != 1) {
       outcome.broken = "a file moved aside with " + std::to_string(openErrors) + " error lines";
     }
