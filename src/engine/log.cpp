@@ -50,9 +50,11 @@ void Log::Error(std::string_view rMessage, const SceneObject* rContext) { Write(
 void Log::Write(ELogLevel rLevel, std::string_view rMessage, const SceneObject* rContext) {
   LogLine line;
   line.level = rLevel;
-  line.message = std::string(rMessage);
+  // Messages quote outside text (names, keys and paths from documents, a damaged file's own bytes);
+  // every sink, the trace file and a test's capture as much as the console, gets one printable line.
+  line.message = EscapeForTerminal(rMessage);
   if (rContext != nullptr) {
-    line.context = rContext->Name();
+    line.context = EscapeForTerminal(rContext->Name());
     line.contextId = rContext->Id();
   }
   LogState& state = State();

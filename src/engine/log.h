@@ -1,6 +1,8 @@
 // The engine's log: every line has a level, a message and optionally the scene object it concerns.
 // Lines go to every registered sink in the order they were added (console, trace file, a test's
-// capture). Main thread only. A sink must not log from inside its own Write.
+// capture). Main thread only. A sink must not log from inside its own Write. Every sink gets the
+// message and the context's name with control bytes and broken UTF-8 written as \xNN (terminal_text.h),
+// so one line stays one line wherever it is kept.
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/scene_object.h"
+#include "engine/terminal_text.h"
 
 namespace eng {
 
@@ -14,7 +15,9 @@ std::string AssetError::Line() const {
     line += ": ";
   }
   line += reason;
-  return line;
+  // Keys, names and paths in the reason are the document's own text: "a\nb" is a valid JSON key,
+  // and its newline must not split the line or reach a terminal as a control byte.
+  return EscapeForTerminal(line);
 }
 
 std::string_view JsonKindName(const nlohmann::json& rValue) {

@@ -33,7 +33,8 @@ struct AssetError {
   std::string place;
   std::string reason;
 
-  // "file: place: reason", leaving out what is empty (a refused path has neither file nor place).
+  // "file: place: reason", leaving out what is empty (a refused path has neither file nor place),
+  // with control bytes written as \xNN so that it stays one printable line.
   std::string Line() const;
 };
 

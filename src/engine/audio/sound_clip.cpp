@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/assets/resources_store.h"
+#include "engine/terminal_text.h"
 
 namespace eng {
 namespace {
@@ -56,7 +57,9 @@ std::shared_ptr<SoundClip> DecodeWav(std::span<const uint8_t> rBytes, std::strin
     const uint32_t size = Read32(rBytes, at + 4);
     const size_t body = at + 8;
     if (size > rBytes.size() - body) {
-      rError = "chunk '" + std::string(rBytes.begin() + static_cast<long>(at), rBytes.begin() + static_cast<long>(at) + 4) +
+      // The tag is the file's own four bytes, any bytes at all in a damaged file.
+      const std::string tag(rBytes.begin() + static_cast<long>(at), rBytes.begin() + static_cast<long>(at) + 4);
+      rError = "chunk '" + EscapeForTerminal(tag) +
                "' claims " + std::to_string(size) + " bytes but the file ends after " + std::to_string(rBytes.size() - body);
       return nullptr;
     }

@@ -8,6 +8,8 @@
 #include <tuple>
 #include <utility>
 
+#include "engine/terminal_text.h"
+
 namespace eng::prefs {
 namespace {
 
@@ -160,13 +162,10 @@ FileCheck CheckPrefsFile(sqlite3* rDb, PrefsValues& rValues) {
     return true;
   });
   if (code != SQLITE_OK) return Fail(rDb, code);
-  if (schema.empty() && version == 0) return {EFileVerdict::Blank, {}};
-  if (version != kFormatVersion) {
-    return Unreadable("not a preferences file (format version " + std::to_string(version) + ")");
-  }
-
   // Reads every page, so damage the first reads missed (a bad page deep in the tree, an index that
-  // disagrees with its table, a truncated tail) is found before the game trusts any value.
+  // disagrees with its table, a truncated tail) is found before the game trusts any value. A blank
+  // file is checked too: its table would be made on top of the damage, and the next start would
+  // move the file aside with everything this session saved in it.
   std::string integrity;
   code = ForEachRow(rDb, "PRAGMA integrity_check(1)", [&](sqlite3_stmt* rRow) {
     integrity = ColumnText(rRow, 0);
@@ -174,9 +173,15 @@ FileCheck CheckPrefsFile(sqlite3* rDb, PrefsValues& rValues) {
   });
   if (code != SQLITE_OK) return Fail(rDb, code);
   if (integrity != "ok") {
-    // SQLite splits its report over lines ("*** in database main ***\nPage 2: ..."); a log line is one line.
+    // SQLite splits its report over lines ("*** in database main ***\nPage 2: ..."); a log line is one
+    // line. The report can quote the file's own names, so the rest is escaped.
     std::replace(integrity.begin(), integrity.end(), '\n', ' ');
-    return Unreadable("failed its integrity check: " + integrity);
+    return Unreadable("failed its integrity check: " + EscapeForTerminal(integrity));
+  }
+
+  if (schema.empty() && version == 0) return {EFileVerdict::Blank, {}};
+  if (version != kFormatVersion) {
+    return Unreadable("not a preferences file (format version " + std::to_string(version) + ")");
   }
 
   if (schema.count({"table", "prefs"}) == 0) return Unreadable("has no table 'prefs'");

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <system_error>
 
+#include "engine/terminal_text.h"
+
 namespace eng::prefs {
 
 std::optional<int> FindValue(const PrefsValues& rValues, std::string_view rKey) {
@@ -36,7 +38,9 @@ std::string DescribeError(sqlite3* rDb, int rCode) {
   } else if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
     text += " (another running program holds it)";
   }
-  return text;
+  // SQLite quotes the damaged file's own schema in its messages ("malformed database schema (name)"),
+  // and a name there may hold any byte: the message goes to the log as one printable line.
+  return EscapeForTerminal(text);
 }
 
 std::string QuoteForLog(std::string_view rText) {

@@ -4,9 +4,12 @@
 #include <climits>
 #include <cstdint>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "engine/terminal_text.h"
 #include "engine/ui/ui_sprite.h"
 
 #define STB_IMAGE_STATIC
@@ -25,11 +28,40 @@ std::string Unreadable() {
   if (reason == nullptr || *reason == '\0') return "not a readable PNG (a chunk is missing or damaged)";
   // The decoder's shortest words, said the way the other reasons are.
   if (std::string_view(reason) == "outofdata") return "not a readable PNG (the file ends before its pixels do)";
-  return std::string("not a readable PNG (") + reason + ")";
+  // The reader copies a damaged file's chunk name into its reason, bytes as they are: a newline or an
+  // escape there must not reach the log.
+  return "not a readable PNG (" + EscapeForTerminal(reason) + ")";
 }
 
 uint32_t BigEndian32(std::span<const uint8_t> rBytes, size_t rAt) {
   return uint32_t{rBytes[rAt]} << 24 | uint32_t{rBytes[rAt + 1]} << 16 | uint32_t{rBytes[rAt + 2]} << 8 | uint32_t{rBytes[rAt + 3]};
+}
+
+// The PNG's chunks with the empty image-data chunks left out, or nothing when it has none. An empty
+// IDAT is legal and adds nothing to the image, but the decoder copies it from a buffer it has not
+// allocated yet (memcpy from a null pointer, undefined even for zero bytes). A file whose chunks do
+// not line up is left as it is, for the decoder to refuse.
+std::optional<std::vector<uint8_t>> WithoutEmptyDataChunks(std::span<const uint8_t> rBytes) {
+  constexpr size_t kSignature = 8;
+  constexpr size_t kFrame = 12;  // length, type, CRC
+  const auto read32 = [&](size_t rAt) { return BigEndian32(rBytes, rAt); };
+  const auto isEmptyData = [&](size_t rAt) {
+    return read32(rAt) == 0 && rBytes[rAt + 4] == 'I' && rBytes[rAt + 5] == 'D' && rBytes[rAt + 6] == 'A' && rBytes[rAt + 7] == 'T';
+  };
+  bool found = false;
+  for (size_t at = kSignature; at + kFrame <= rBytes.size(); at += kFrame + read32(at)) {
+    if (isEmptyData(at)) found = true;
+    if (read32(at) > rBytes.size() - at - kFrame) break;
+  }
+  if (!found) return std::nullopt;
+  std::vector<uint8_t> kept(rBytes.begin(), rBytes.begin() + static_cast<long>(std::min(kSignature, rBytes.size())));
+  size_t at = kSignature;
+  for (; at + kFrame <= rBytes.size(); at += kFrame + read32(at)) {
+    if (read32(at) > rBytes.size() - at - kFrame) break;
+    if (!isEmptyData(at)) kept.insert(kept.end(), rBytes.begin() + static_cast<long>(at), rBytes.begin() + static_cast<long>(at + kFrame + read32(at)));
+  }
+  if (at < rBytes.size()) kept.insert(kept.end(), rBytes.begin() + static_cast<long>(at), rBytes.end());
+  return kept;
 }
 
 // The size a PNG's header states (the signature, then the IHDR chunk with width and height first),
@@ -67,6 +99,8 @@ std::shared_ptr<Sprite> DecodeSpritePng(std::span<const uint8_t> rBytes, std::st
     rError = TooLarge(statedWidth, statedHeight);
     return nullptr;
   }
+  const std::optional<std::vector<uint8_t>> cleaned = WithoutEmptyDataChunks(rBytes);
+  if (cleaned) return DecodeSpritePng(*cleaned, std::move(rPath), rError);
   int width = 0;
   int height = 0;
   int channels = 0;
