@@ -268,7 +268,7 @@ TEST(UiSprite, PngsLargerThan4096OnASideAreRefusedBeforeDecoding) {
       {4097, 1, false, "the image is 4097x1 pixels; a sprite is at most 4096 on a side"},
       {1, 4097, false, "the image is 1x4097 pixels; a sprite is at most 4096 on a side"},
       {16384, 16384, true, "the image is 16384x16384 pixels; a sprite is at most 4096 on a side"},
-      {4096, 4096, true, "not a readable PNG (a chunk is missing or damaged)"},  // a fitting size with no pixels is still refused
+      {4096, 4096, true, "not a readable PNG (the file ends before its pixels do)"},  // a fitting size with no pixels is still refused
   };
   for (const SizeCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));

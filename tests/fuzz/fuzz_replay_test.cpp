@@ -89,6 +89,9 @@ INSTANTIATE_TEST_SUITE_P(
         Replay{"sprite", "chunk_named_newline.png", "assets/Sprites/F.png: not a readable PNG (\\x0a    PNG chunk not known)"},
         // An empty image-data chunk was copied from the decoder's not yet allocated buffer (UB).
         Replay{"sprite", "empty_data_chunk.png", nullptr},
+        // A 1 KB file whose image-data chunk claimed a gigabyte: the decoder grew its buffer to that
+        // (2 GiB) before finding the bytes missing. Now the chunks are held to the file first.
+        Replay{"sprite", "chunk_claiming_a_gigabyte.png", "assets/Sprites/F.png: not a readable PNG (the file ends before its pixels do)"},
         // The WAV reader quoted a chunk tag as it is: an escape sequence or a newline reached the log.
         Replay{"wav", "chunk_tag_escape.wav", "chunk '\\x1b[2J' claims 1000 bytes but the file ends after 8"},
         Replay{"wav", "chunk_tag_newline.wav", "chunk 'a\\x0ab\\x09' claims 1000 bytes"},

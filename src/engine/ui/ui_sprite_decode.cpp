@@ -37,6 +37,21 @@ uint32_t BigEndian32(std::span<const uint8_t> rBytes, size_t rAt) {
   return uint32_t{rBytes[rAt]} << 24 | uint32_t{rBytes[rAt + 1]} << 16 | uint32_t{rBytes[rAt + 2]} << 8 | uint32_t{rBytes[rAt + 3]};
 }
 
+// Whether a chunk of the PNG claims more bytes than the file holds after it (walked up to IEND). The
+// decoder grows its image-data buffer to a chunk's stated length before reading it, so a small file
+// whose one chunk claims a gigabyte would allocate that much only to find the bytes missing.
+bool AChunkOverrunsTheFile(std::span<const uint8_t> rBytes) {
+  constexpr size_t kSignature = 8;
+  constexpr size_t kFrame = 12;  // length, type, CRC
+  for (size_t at = kSignature; at + kFrame <= rBytes.size();) {
+    const uint32_t length = BigEndian32(rBytes, at);
+    if (length > rBytes.size() - at - kFrame) return true;
+    if (rBytes[at + 4] == 'I' && rBytes[at + 5] == 'E' && rBytes[at + 6] == 'N' && rBytes[at + 7] == 'D') return false;
+    at += kFrame + length;
+  }
+  return true;  // the file ends inside a chunk's frame, before IEND
+}
+
 // The PNG's chunks with the empty image-data chunks left out, or nothing when it has none. An empty
 // IDAT is legal and adds nothing to the image, but the decoder copies it from a buffer it has not
 // allocated yet (memcpy from a null pointer, undefined even for zero bytes). A file whose chunks do
@@ -94,9 +109,14 @@ std::shared_ptr<Sprite> DecodeSpritePng(std::span<const uint8_t> rBytes, std::st
   }
   uint32_t statedWidth = 0;
   uint32_t statedHeight = 0;
-  if (StatedSize(rBytes, statedWidth, statedHeight) &&
+  const bool startsLikeAPng = StatedSize(rBytes, statedWidth, statedHeight);
+  if (startsLikeAPng &&
       (statedWidth > static_cast<uint32_t>(kMaxSpriteSide) || statedHeight > static_cast<uint32_t>(kMaxSpriteSide))) {
     rError = TooLarge(statedWidth, statedHeight);
+    return nullptr;
+  }
+  if (startsLikeAPng && AChunkOverrunsTheFile(rBytes)) {
+    rError = "not a readable PNG (the file ends before its pixels do)";
     return nullptr;
   }
   const std::optional<std::vector<uint8_t>> cleaned = WithoutEmptyDataChunks(rBytes);
