@@ -150,9 +150,11 @@ void GameManager::OnSceneFailedToLoad(const std::string& rScene) {
 }
 
 void GameManager::ReturnToShopAfterFailedLevel(const std::string& rScene) {
-  eng::Log::Error("GameManager: the level scene '" + rScene +
-                      "' could not be loaded (the error above says why); back to the shop",
-                  &Owner());
+  // The loader's own line said what is wrong with the file; this one only says what the game does
+  // about it, so one broken level costs one error line.
+  eng::Log::Info("GameManager: the level scene '" + rScene +
+                     "' could not be loaded (the error above says why); back to the shop",
+                 &Owner());
   GameBegin();
   if (GetWorld().ActiveSceneName() != kHomeScene) LoadHomeScene();
 }

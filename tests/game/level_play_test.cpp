@@ -57,13 +57,14 @@ class LevelPlay : public GameFlowTest {
     }
     return false;
   }
-  int Errors(const std::string& rText) const {
+  int Lines(eng::ELogLevel rLevel, const std::string& rText) const {
     int count = 0;
     for (const eng::LogLine& line : log.Lines()) {
-      count += line.level == eng::ELogLevel::Error && line.message.find(rText) != std::string::npos ? 1 : 0;
+      count += line.level == rLevel && line.message.find(rText) != std::string::npos ? 1 : 0;
     }
     return count;
   }
+  int Errors(const std::string& rText) const { return Lines(eng::ELogLevel::Error, rText); }
   int CompleteEvents() const {
     int count = 0;
     for (const nlohmann::json& line : AnalyticsLines()) count += line["status"] == "complete" ? 1 : 0;
@@ -159,8 +160,9 @@ TEST_P(RefusedLevels, AreRefusedWithOneLineAndThePlayerIsBackInTheShopAndCanGoOn
   EXPECT_TRUE(IsOpen("BeginPanel"));
   EXPECT_FALSE(IsOpen("GamingPanel"));
   EXPECT_EQ(Errors(c.line), 1);
-  EXPECT_EQ(Errors("GameManager: the level scene '1' could not be loaded"), 1);
-  EXPECT_EQ(log.Count(eng::ELogLevel::Error), c.faults + 1);
+  // The loader's lines say what is wrong; the game manager's going back to the shop is information.
+  EXPECT_EQ(Lines(eng::ELogLevel::Info, "GameManager: the level scene '1' could not be loaded"), 1);
+  EXPECT_EQ(log.Count(eng::ELogLevel::Error), c.faults);
   EXPECT_EQ(CompleteEvents(), 0);
 }
 

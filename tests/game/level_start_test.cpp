@@ -28,13 +28,15 @@ bool IsOpen(const char* rTable) {
   return false;
 }
 
-int ErrorsWith(const eng::LogCapture& rLog, const std::string& rText) {
+int LinesWith(const eng::LogCapture& rLog, eng::ELogLevel rLevel, const std::string& rText) {
   int count = 0;
   for (const eng::LogLine& line : rLog.Lines()) {
-    count += line.level == eng::ELogLevel::Error && line.message.find(rText) != std::string::npos ? 1 : 0;
+    count += line.level == rLevel && line.message.find(rText) != std::string::npos ? 1 : 0;
   }
   return count;
 }
+
+int ErrorsWith(const eng::LogCapture& rLog, const std::string& rText) { return LinesWith(rLog, eng::ELogLevel::Error, rText); }
 
 // The shipped assets copied into rFolder with some documents replaced (path below assets/ -> text).
 fs::path ChangedAssets(const fs::path& rFolder, const std::map<std::string, std::string>& rChanges) {
@@ -165,8 +167,9 @@ TEST_P(LevelThatFailsToLoad, ReturnsToTheShopWithTheErrorAndThePlayerCanGoOn) {
     EXPECT_FALSE(IsOpen("SwitchMaskPanel"));
     EXPECT_EQ(world.ActiveSceneName(), "HomeScene");
     EXPECT_GE(ErrorsWith(log, c.loaderError), 1);
-    EXPECT_EQ(ErrorsWith(log, std::string("GameManager: the level scene '") + c.scene +
-                                  "' could not be loaded (the error above says why); back to the shop"),
+    EXPECT_EQ(LinesWith(log, eng::ELogLevel::Info,
+                        std::string("GameManager: the level scene '") + c.scene +
+                            "' could not be loaded (the error above says why); back to the shop"),
               1);
   }
 }

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -131,11 +132,19 @@ TEST_F(HomeStageTest, AShortLevelTableIsReportedOnceAndItsMissingLevelsShowThePl
   EXPECT_EQ(LevelManager::Instance()->AllLevelInfos().size(), 12u);
   ASSERT_TRUE(RunUntil("scene_loaded", "scene", "HomeScene"));
   EXPECT_EQ(GameManager::Instance()->CurStatus(), EGameStatus::Begin);
-  ASSERT_EQ(log.Count(eng::ELogLevel::Error), 3);
-  EXPECT_NE(log.Lines()[0].message.find("AllLevelsInfo.json: /mInfos: 12 rows"), std::string::npos) << log.Lines()[0].message;
-  EXPECT_NE(log.Lines()[1].message.find("has 12 rows; the game needs one for each of its 30 levels"), std::string::npos)
-      << log.Lines()[1].message;
-  EXPECT_NE(log.Lines()[2].message.find("the level scene '21' could not be loaded"), std::string::npos) << log.Lines()[2].message;
+  std::vector<std::string> errors;
+  bool backToTheShop = false;
+  for (const eng::LogLine& line : log.Lines()) {
+    if (line.level == eng::ELogLevel::Error) errors.push_back(line.message);
+    // What the game does about it is information: the table's lines above said what is wrong.
+    if (line.level == eng::ELogLevel::Info && line.message.find("the level scene '21' could not be loaded") != std::string::npos) {
+      backToTheShop = true;
+    }
+  }
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_NE(errors[0].find("AllLevelsInfo.json: /mInfos: 12 rows"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[1].find("has 12 rows; the game needs one for each of its 30 levels"), std::string::npos) << errors[1];
+  EXPECT_TRUE(backToTheShop);
 }
 
 TEST_F(HomeStageTest, LevelScenesHoldTheLevelTableRows) {
