@@ -58,6 +58,7 @@ WebDriver::WebDriver(World& rWorld, EMSCRIPTEN_WEBGL_CONTEXT_HANDLE rContext, st
   emscripten_set_visibilitychange_callback(this, true, &WebDriver::OnVisibility);
   EmscriptenVisibilityChangeEvent visibility{};
   if (emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS) mVisible = !visibility.hidden;
+  mWorld.AddSceneLoadedListener([loaded = mSceneLoaded](const std::string&) { *loaded = true; });
 }
 
 WebDriver::~WebDriver() {
@@ -157,10 +158,12 @@ bool WebDriver::Frame(double rTime) {
   UpdateScreenSize();
   std::vector<PointerEvent> events;
   events.swap(mEvents);
+  *mSceneLoaded = false;
   mCosts.Start();
   mWorld.RunFrame(delta, events);  // frame steps 1-7 (frame_loop.h)
   mCosts.WorldDone();
-  Render();                        // frame step 8; the browser presents when this callback returns
+  // Not drawn when it loaded a scene (see mSceneLoaded): the page keeps showing the frame before.
+  if (!*mSceneLoaded) Render();    // frame step 8; the browser presents when this callback returns
   mCosts.Drawn();
   mCosts.Presented(mWorld.GetTime().frameCount, mWorld.GetTime().time, mWorld.ActiveSceneName());
   const FrameCost& cost = mCosts.Last();

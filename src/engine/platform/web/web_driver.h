@@ -92,6 +92,10 @@ class WebDriver final : public GameWindow {
   web::FrameClock mClock;
   web::BufferSize mBuffer;
   FrameCostMeter mCosts{1};  // each frame goes to the page, which keeps the latest
+  // Set by the World's scene-loaded listener (shared with it, as the World keeps its listeners past
+  // this driver's life): a frame that loaded a scene is not drawn, as in the desktop window, since it
+  // would show the new scene before any of its objects had run a frame.
+  std::shared_ptr<bool> mSceneLoaded = std::make_shared<bool>(false);
   double mCssWidth = 1.0;  // the canvas's size and place on the page, CSS pixels
   double mCssHeight = 1.0;
   double mCssLeft = 0.0;
